@@ -1,0 +1,63 @@
+// The settings record shared by the project file (.SSJ), the pack behind a
+// compiled saver (.SCR/.SSC) and the builder's in-memory project.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace formats {
+
+// Position of the pack inside a compiled saver: the stub's size in bytes.
+// The build reads this line to pad LUMORA.BIN, so keep it on one line.
+constexpr std::int32_t PackOffset = 275968;
+
+constexpr std::size_t PictureSlotSize = 21;
+constexpr std::size_t SaverSettingsSize = 235;
+constexpr std::size_t PictureSlotCount = 10;
+constexpr std::size_t PictureNameMax = 12;
+
+struct PictureSlot {
+  std::uint8_t NameLength = 0;  // 0 = empty slot; only the first NameLength chars count
+  std::array<char, PictureNameMax> NameChars{};
+  std::int32_t Offset = 0;  // from the first byte of the pack
+  std::int32_t Size = 0;
+
+  // The name as far as it counts; a hostile length byte above 12 is cut to 12.
+  std::string Name() const;
+  // Stores at most 12 characters of the name.
+  void SetName(std::string_view name);
+  bool Empty() const { return NameLength == 0; }
+  bool operator==(const PictureSlot&) const = default;
+};
+
+struct SaverSettings {
+  std::int32_t BackColor = 0;  // 0x00BBGGRR
+  std::uint8_t FloatMode = 0;  // 0 = random mode, anything else = float mode
+  std::int32_t FloatSpeed = 0;
+  std::int32_t FloatSeconds = 0;
+  std::int32_t RandomSeconds = 0;
+  std::int32_t RandomTimes = 0;
+  std::int32_t PictureCount = 0;
+  std::array<PictureSlot, PictureSlotCount> Pictures{};
+
+  bool operator==(const SaverSettings&) const = default;
+};
+
+using SaverSettingsBytes = std::array<std::uint8_t, SaverSettingsSize>;
+
+// Explicit little-endian layout, independent of the host's struct packing.
+SaverSettingsBytes EncodeSettings(const SaverSettings& settings);
+// Fewer than 235 bytes leave the missing fields zero.
+SaverSettings DecodeSettings(std::span<const std::uint8_t> bytes);
+
+// A new project's record: all zero but for the display defaults.
+SaverSettings NewProjectSettings();
+
+// The kind of a picture follows from its name alone: ".JPG" in any case.
+bool IsJpegName(std::string_view name);
+
+}  // namespace formats

@@ -1,0 +1,131 @@
+#include "imaging/EnhImage.h"
+
+#include <cmath>
+
+TEnhImage::TEnhImage(QWidget* owner) : TGraphicControl(owner) {
+  SetControlStyle(ControlStyle() | csReplicatable);
+  picture_.OnChange = [this] { PictureChanged(); };
+  SetBounds(Left(), Top(), 105, 105);
+}
+
+TEnhImage::~TEnhImage() { picture_.OnChange = nullptr; }
+
+template <class Value>
+void TEnhImage::Change(Value& field, Value value) {
+  if (field != value) {
+    field = value;
+    PictureChanged();
+  }
+}
+
+void TEnhImage::SetForceOpaque(bool value) { Change(forceOpaque_, value); }
+void TEnhImage::SetBorder(bool value) { Change(border_, value); }
+void TEnhImage::SetScaleStyle(TScaleStyle value) { Change(scaleStyle_, value); }
+void TEnhImage::SetOverSize(bool value) { Change(overSize_, value); }
+void TEnhImage::SetCenter(bool value) { Change(center_, value); }
+void TEnhImage::SetTransparent(bool value) { Change(transparent_, value); }
+
+void TEnhImage::SetAutoSize(bool value) {
+  // Writing the same value still fits the control to the picture again.
+  autoSize_ = value;
+  PictureChanged();
+}
+
+namespace {
+bool HoldsBitmap(const TPicture& picture) {
+  return dynamic_cast<const TBitmap*>(picture.Graphic()) != nullptr;
+}
+}  // namespace
+
+HPALETTE TEnhImage::GetPalette() const {
+  return HoldsBitmap(picture_) ? picture_.Graphic()->Palette() : 0;
+}
+
+void TEnhImage::PictureChanged() {
+  const int b = border_ ? 2 : 0;
+  if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0) {
+    SetBounds(Left(), Top(), picture_.Width() + b, picture_.Height() + b);
+  }
+  const bool opaque = forceOpaque_ || (HoldsBitmap(picture_) && autoSize_);
+  SetControlStyle(opaque ? (ControlStyle() | csOpaque) : (ControlStyle() & ~csOpaque));
+  Invalidate();
+}
+
+TRect TEnhImage::DrawnRect() const {
+  const int pw = picture_.Width();
+  const int ph = picture_.Height();
+  if (pw == 0 || ph == 0) {
+    return TRect{};
+  }
+  int areaW = Width();
+  int areaH = Height();
+  if (border_) {
+    areaW -= 2;
+    areaH -= 2;
+  }
+  int w = pw;
+  int h = ph;
+  switch (scaleStyle_) {
+    case TScaleStyle::ssNormal:
+      break;
+    case TScaleStyle::ssScale: {
+      // The ratios are kept in single precision: 1600 x 1200 into 1024 x 768
+      // gives 0.6399999857 and so 1023 x 767.
+      const float rx = static_cast<float>(static_cast<double>(areaW) / pw);
+      const float ry = static_cast<float>(static_cast<double>(areaH) / ph);
+      float s = rx > ry ? ry : rx;
+      if (s > 1.0f && !overSize_) {
+        s = 1.0f;
+      }
+      w = static_cast<int>(std::trunc(static_cast<double>(pw) * static_cast<double>(s)));
+      h = static_cast<int>(std::trunc(static_cast<double>(ph) * static_cast<double>(s)));
+      break;
+    }
+    case TScaleStyle::ssStretchXY:
+      w = areaW;
+      h = areaH;
+      break;
+    case TScaleStyle::ssStretchX:
+      w = areaW;
+      break;
+    case TScaleStyle::ssStretchY:
+      h = areaH;
+      break;
+  }
+  int x = 0;
+  int y = 0;
+  if (center_) {
+    x = (areaW - w) / 2;  // truncates toward zero, so a larger picture starts left of 0
+    y = (areaH - h) / 2;
+  }
+  if (border_) {
+    x += 1;
+    y += 1;
+  }
+  return Rect(x, y, x + w, y + h);
+}
+
+void TEnhImage::Paint() {
+  const TRect dest = DrawnRect();
+  if (dest.Width() > 0 && dest.Height() > 0) {
+    const TGraphic& graphic = *picture_.Graphic();
+    if (!transparent_) {
+      Canvas()->StretchDraw(dest, graphic);
+    } else {
+      const int w = dest.Width();
+      const int h = dest.Height();
+      TBitmap scaled;
+      scaled.SetSize(w, h);
+      scaled.Canvas()->StretchDraw(Rect(0, 0, w, h), graphic);
+      Canvas()->Brush.Color = clBtnFace;
+      // The background colour is read after scaling.
+      const TColor background = scaled.Canvas()->Pixel(0, h - 1);
+      Canvas()->BrushCopy(dest, scaled, Rect(0, 0, w, h), background);
+    }
+  }
+  if (border_) {
+    Canvas()->Pen.Style = TPenStyle::psSolid;
+    Canvas()->Brush.Color = clBlack;
+    Canvas()->FrameRect(ClientRect());
+  }
+}

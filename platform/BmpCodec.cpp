@@ -1,0 +1,306 @@
+#include "platform/BmpCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/Classes.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+constexpr int FileHeaderSize = 14;
+constexpr int CoreHeaderSize = 12;
+constexpr std::uint32_t BI_RGB = 0;
+constexpr std::uint32_t BI_BITFIELDS = 3;
+// Larger than any real picture; keeps a hostile header from asking for absurd sizes.
+constexpr std::int64_t MaxDimension = 65535;
+
+std::uint16_t U16(const std::uint8_t* at) {
+  return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+}
+std::uint32_t U32(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+         (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+void PutU16(std::uint8_t* at, std::uint32_t v) {
+  at[0] = static_cast<std::uint8_t>(v);
+  at[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void PutU32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+}
+
+[[noreturn]] void Invalid(const std::string& why) {
+  throw EInvalidGraphic("Bitmap image is not valid: " + why);
+}
+
+void ReadExactly(TStream& stream, void* buffer, std::int64_t count, const char* what) {
+  if (stream.Read(buffer, count) != count) {
+    Invalid(std::string("the file ends inside its ") + what);
+  }
+}
+
+struct BmpHeader {
+  std::int64_t Width = 0;
+  std::int64_t Height = 0;  // negative: rows stored top-down
+  int BitCount = 0;
+  std::uint32_t Compression = BI_RGB;
+  std::uint32_t ColorsUsed = 0;
+  std::array<std::uint32_t, 3> Masks{};  // red, green, blue
+  bool Core = false;
+  int HeaderSize = 0;
+};
+
+BmpHeader ReadInfoHeader(TStream& stream) {
+  std::uint8_t sizeBytes[4];
+  ReadExactly(stream, sizeBytes, 4, "header");
+  const std::uint32_t headerSize = U32(sizeBytes);
+  const bool known = headerSize == CoreHeaderSize || headerSize == 40 || headerSize == 52 ||
+                     headerSize == 56 || headerSize == 64 || headerSize == 108 ||
+                     headerSize == 124;
+  if (!known) {
+    Invalid("its header size " + std::to_string(headerSize) + " is unknown");
+  }
+  std::vector<std::uint8_t> h(headerSize);
+  std::memcpy(h.data(), sizeBytes, 4);
+  ReadExactly(stream, h.data() + 4, headerSize - 4, "header");
+
+  BmpHeader header;
+  header.HeaderSize = static_cast<int>(headerSize);
+  if (headerSize == CoreHeaderSize) {
+    header.Core = true;
+    header.Width = U16(&h[4]);
+    header.Height = U16(&h[6]);
+    header.BitCount = U16(&h[10]);
+    return header;
+  }
+  header.Width = static_cast<std::int32_t>(U32(&h[4]));
+  header.Height = static_cast<std::int32_t>(U32(&h[8]));
+  header.BitCount = U16(&h[14]);
+  header.Compression = U32(&h[16]);
+  header.ColorsUsed = U32(&h[32]);
+  if (headerSize >= 52) {
+    header.Masks = {U32(&h[40]), U32(&h[44]), U32(&h[48])};
+  }
+  return header;
+}
+
+void CheckHeader(const BmpHeader& header) {
+  if (header.Width <= 0 || header.Height == 0 || header.Height == INT32_MIN) {
+    Invalid("its width or height is zero or negative");
+  }
+  if (header.Width > MaxDimension || std::abs(header.Height) > MaxDimension) {
+    Invalid("it is larger than 65535 pixels in one direction");
+  }
+  switch (header.BitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      Invalid(std::to_string(header.BitCount) + " bits per pixel is not a bitmap format");
+  }
+  if (header.Compression == BI_BITFIELDS) {
+    if (header.BitCount != 16 && header.BitCount != 32) {
+      Invalid("bit-field masks need 16 or 32 bits per pixel");
+    }
+  } else if (header.Compression != BI_RGB) {
+    Invalid("its compression " + std::to_string(header.Compression) + " is not supported");
+  }
+}
+
+std::vector<TColor> ReadColorTable(TStream& stream, const BmpHeader& header) {
+  if (header.BitCount > 8) {
+    return {};
+  }
+  const std::uint32_t maxColors = 1u << header.BitCount;
+  const std::uint32_t count =
+      header.ColorsUsed == 0 ? maxColors : std::min(header.ColorsUsed, maxColors);
+  const int entrySize = header.Core ? 3 : 4;
+  std::vector<std::uint8_t> raw(count * entrySize);
+  ReadExactly(stream, raw.data(), static_cast<std::int64_t>(raw.size()), "colour table");
+  std::vector<TColor> palette(maxColors, clBlack);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = &raw[i * entrySize];
+    palette[i] = RGB(e[2], e[1], e[0]);
+  }
+  return palette;
+}
+
+// Reads the masks that follow a 40-byte header, and the defaults where there are none.
+void ReadMasks(TStream& stream, BmpHeader& header) {
+  if (header.Compression == BI_BITFIELDS && header.HeaderSize == 40) {
+    std::uint8_t raw[12];
+    ReadExactly(stream, raw, 12, "bit-field masks");
+    header.Masks = {U32(raw), U32(raw + 4), U32(raw + 8)};
+  } else if (header.Compression == BI_RGB && header.BitCount == 16) {
+    header.Masks = {0x7C00, 0x03E0, 0x001F};
+  } else if (header.Compression == BI_RGB && header.BitCount == 32) {
+    header.Masks = {0xFF0000, 0x00FF00, 0x0000FF};
+  }
+}
+
+// Scales a masked channel to 8 bits.
+struct Channel {
+  int Shift = 0;
+  int Bits = 0;
+  explicit Channel(std::uint32_t mask) {
+    if (mask == 0) {
+      return;
+    }
+    while ((mask & 1u) == 0) {
+      mask >>= 1;
+      ++Shift;
+    }
+    while ((mask & 1u) != 0) {
+      mask >>= 1;
+      ++Bits;
+    }
+  }
+  int Value(std::uint32_t pixel) const {
+    if (Bits == 0) {
+      return 0;
+    }
+    const std::uint32_t v = (pixel >> Shift) & ((Bits >= 32) ? 0xFFFFFFFFu : ((1u << Bits) - 1));
+    if (Bits >= 8) {
+      return static_cast<int>(v >> (Bits - 8));
+    }
+    return static_cast<int>((v * 255 + ((1u << Bits) - 1) / 2) / ((1u << Bits) - 1));
+  }
+};
+
+void DecodeRow(const std::uint8_t* row, const BmpHeader& header,
+               const std::vector<TColor>& palette, QRgb* out) {
+  const int width = static_cast<int>(header.Width);
+  const auto paletteColor = [&](unsigned index) {
+    const TColor c = index < palette.size() ? palette[index] : clBlack;
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+  };
+  switch (header.BitCount) {
+    case 1:
+      for (int x = 0; x < width; ++x) {
+        out[x] = paletteColor((row[x / 8] >> (7 - x % 8)) & 1);
+      }
+      break;
+    case 4:
+      for (int x = 0; x < width; ++x) {
+        out[x] = paletteColor((row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xF);
+      }
+      break;
+    case 8:
+      for (int x = 0; x < width; ++x) {
+        out[x] = paletteColor(row[x]);
+      }
+      break;
+    case 24:
+      for (int x = 0; x < width; ++x) {
+        out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+      }
+      break;
+    default: {
+      const Channel red(header.Masks[0]);
+      const Channel green(header.Masks[1]);
+      const Channel blue(header.Masks[2]);
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = header.BitCount == 16 ? U16(row + 2 * x) : U32(row + 4 * x);
+        out[x] = qRgb(red.Value(pixel), green.Value(pixel), blue.Value(pixel));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+DecodedBmp DecodeBmp(TStream& stream) {
+  const std::int64_t start = stream.Position();
+  const std::int64_t available = stream.Size() - start;
+
+  std::uint8_t fileHeader[FileHeaderSize];
+  if (stream.Read(fileHeader, FileHeaderSize) != FileHeaderSize) {
+    Invalid("the file is too short to be a bitmap");
+  }
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') {
+    Invalid("it does not start with \"BM\"");
+  }
+  const std::uint32_t dataOffset = U32(&fileHeader[10]);
+
+  BmpHeader header = ReadInfoHeader(stream);
+  CheckHeader(header);
+  ReadMasks(stream, header);
+  std::vector<TColor> palette = ReadColorTable(stream, header);
+
+  const std::int64_t width = header.Width;
+  const std::int64_t height = std::abs(header.Height);
+  const std::int64_t rowBytes = ((width * header.BitCount + 31) / 32) * 4;
+  if (dataOffset != 0) {
+    if (dataOffset > available) {
+      Invalid("its pixel data would start behind the end of the file");
+    }
+    stream.SetPosition(start + dataOffset);
+  }
+  // Refuse before allocating: the file must hold every row it declares.
+  const std::int64_t left = available - (stream.Position() - start);
+  if (rowBytes * height > left) {
+    Invalid("the file ends inside its pixel data");
+  }
+
+  DecodedBmp result;
+  result.BitCount = header.BitCount;
+  result.Image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+  if (result.Image.isNull()) {
+    Invalid("there is not enough memory for its pixels");
+  }
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
+  const bool bottomUp = header.Height > 0;
+  for (std::int64_t i = 0; i < height; ++i) {
+    ReadExactly(stream, row.data(), rowBytes, "pixel data");
+    const int y = static_cast<int>(bottomUp ? height - 1 - i : i);
+    DecodeRow(row.data(), header, palette,
+              reinterpret_cast<QRgb*>(result.Image.scanLine(y)));
+  }
+  result.Monochrome = header.BitCount == 1 && palette.size() == 2 &&
+                      ((palette[0] == clBlack && palette[1] == clWhite) ||
+                       (palette[0] == clWhite && palette[1] == clBlack));
+  result.Palette = std::move(palette);
+  return result;
+}
+
+void EncodeBmp24(const QImage& source, TStream& stream) {
+  const QImage image = source.convertToFormat(QImage::Format_RGB32);
+  const std::uint32_t width = static_cast<std::uint32_t>(image.width());
+  const std::uint32_t height = static_cast<std::uint32_t>(image.height());
+  const std::uint32_t rowBytes = ((width * 24 + 31) / 32) * 4;
+  const std::uint32_t imageSize = rowBytes * height;
+
+  std::uint8_t header[FileHeaderSize + 40] = {};
+  header[0] = 'B';
+  header[1] = 'M';
+  PutU32(&header[2], FileHeaderSize + 40 + imageSize);
+  PutU32(&header[10], FileHeaderSize + 40);
+  std::uint8_t* info = header + FileHeaderSize;
+  PutU32(&info[0], 40);
+  PutU32(&info[4], width);
+  PutU32(&info[8], height);
+  PutU16(&info[12], 1);
+  PutU16(&info[14], 24);
+  PutU32(&info[20], imageSize);
+  stream.WriteBuffer(header, sizeof header);
+
+  std::vector<std::uint8_t> row(rowBytes, 0);
+  for (int y = static_cast<int>(height) - 1; y >= 0; --y) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (std::uint32_t x = 0; x < width; ++x) {
+      row[3 * x] = static_cast<std::uint8_t>(qBlue(pixels[x]));
+      row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
+      row[3 * x + 2] = static_cast<std::uint8_t>(qRed(pixels[x]));
+    }
+    stream.WriteBuffer(row.data(), rowBytes);
+  }
+}

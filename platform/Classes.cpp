@@ -1,0 +1,423 @@
+#include "platform/Classes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+#include "platform/SysUtils.h"
+
+// ---- TStream ----
+
+std::int64_t TStream::Size() {
+  const std::int64_t here = Position();
+  const std::int64_t end = Seek(0, TSeekOrigin::soEnd);
+  Seek(here, TSeekOrigin::soBeginning);
+  return end;
+}
+
+void TStream::ReadBuffer(void* buffer, std::int64_t count) {
+  if (count != 0 && Read(buffer, count) != count) {
+    throw EReadError("Stream read error");
+  }
+}
+
+void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
+  if (count != 0 && Write(buffer, count) != count) {
+    throw EWriteError("Stream write error");
+  }
+}
+
+std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  constexpr std::int64_t BlockSize = 61440;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min(count, BlockSize)));
+  std::int64_t left = count;
+  while (left > 0) {
+    const std::int64_t n = std::min(left, BlockSize);
+    source.ReadBuffer(block.data(), n);
+    WriteBuffer(block.data(), n);
+    left -= n;
+  }
+  return count;
+}
+
+// ---- TMemoryStream ----
+
+std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
+  const std::int64_t size = Size();
+  if (count <= 0 || position_ >= size) {
+    return 0;
+  }
+  const std::int64_t n = std::min(count, size - position_);
+  std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(n));
+  position_ += n;
+  return n;
+}
+
+std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
+  if (count <= 0) {
+    return 0;
+  }
+  const std::int64_t end = position_ + count;
+  if (end > Size()) {
+    data_.resize(static_cast<std::size_t>(end));
+  }
+  std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
+  position_ = end;
+  return count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  switch (origin) {
+    case TSeekOrigin::soBeginning:
+      position_ = offset;
+      break;
+    case TSeekOrigin::soCurrent:
+      position_ += offset;
+      break;
+    case TSeekOrigin::soEnd:
+      position_ = Size() + offset;
+      break;
+  }
+  position_ = std::max<std::int64_t>(position_, 0);
+  return position_;
+}
+
+void TMemoryStream::SetSize(std::int64_t size) {
+  data_.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+  position_ = std::min(position_, Size());
+}
+
+void TMemoryStream::Clear() {
+  data_.clear();
+  data_.shrink_to_fit();
+  position_ = 0;
+}
+
+// ---- names ----
+
+namespace {
+
+bool SameTextAscii(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// The entry of folder whose name matches name ignoring case, or name itself.
+std::string MatchInFolder(const std::string& folder, const std::string& name) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) {
+    return name;
+  }
+  while (const dirent* entry = readdir(dir.get())) {
+    if (SameTextAscii(entry->d_name, name)) {
+      return entry->d_name;
+    }
+  }
+  return name;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string ResolveFileName(const std::string& fileName) {
+  if (fileName.empty() || PathExists(fileName)) {
+    return fileName;
+  }
+  // Walk the components, replacing each missing one by a case-insensitive match.
+  std::string resolved = fileName.front() == '/' ? "/" : "";
+  std::size_t start = fileName.front() == '/' ? 1 : 0;
+  while (start <= fileName.size()) {
+    const std::size_t slash = fileName.find('/', start);
+    const std::size_t end = slash == std::string::npos ? fileName.size() : slash;
+    const std::string part = fileName.substr(start, end - start);
+    if (!part.empty()) {
+      std::string candidate = resolved + part;
+      if (!PathExists(candidate)) {
+        candidate = resolved + MatchInFolder(resolved, part);
+      }
+      resolved = candidate;
+    }
+    if (slash == std::string::npos) {
+      break;
+    }
+    resolved += '/';
+    start = slash + 1;
+  }
+  return resolved;
+}
+
+bool FileExists(const std::string& fileName) {
+  struct stat info {};
+  return stat(ResolveFileName(fileName).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool DirectoryExists(const std::string& name) {
+  struct stat info {};
+  return stat(ResolveFileName(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string GetCurrentDir() {
+  std::vector<char> buffer(PATH_MAX);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    return ".";
+  }
+  return buffer.data();
+}
+
+std::string ExpandFileName(const std::string& fileName) {
+  if (!fileName.empty() && fileName.front() == '/') {
+    return fileName;
+  }
+  std::string dir = GetCurrentDir();
+  if (dir.back() != '/') {
+    dir += '/';
+  }
+  return dir + fileName;
+}
+
+std::string ExtractFilePath(const std::string& fileName) {
+  const auto slash = fileName.rfind('/');
+  return slash == std::string::npos ? "" : fileName.substr(0, slash + 1);
+}
+
+std::string ExtractFileName(const std::string& fileName) {
+  const auto slash = fileName.rfind('/');
+  return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+std::string ExtractFileExt(const std::string& fileName) {
+  const std::string name = ExtractFileName(fileName);
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos ? "" : name.substr(dot);
+}
+
+std::string ProgramFileName() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), PATH_MAX);
+  if (n <= 0) {
+    return "";
+  }
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+// ---- TFileStream ----
+
+namespace {
+
+std::int64_t ReadFd(int fd, void* buffer, std::int64_t count) {
+  auto* at = static_cast<std::uint8_t*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = read(fd, at + done, static_cast<std::size_t>(count - done));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      return n;
+    }
+    if (n == 0) {
+      break;
+    }
+    done += n;
+  }
+  return done;
+}
+
+std::int64_t WriteFd(int fd, const void* buffer, std::int64_t count) {
+  const auto* at = static_cast<const std::uint8_t*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = write(fd, at + done, static_cast<std::size_t>(count - done));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return done > 0 ? done : n;
+    }
+    done += n;
+  }
+  return done;
+}
+
+int WhenceOf(TSeekOrigin origin) {
+  switch (origin) {
+    case TSeekOrigin::soCurrent:
+      return SEEK_CUR;
+    case TSeekOrigin::soEnd:
+      return SEEK_END;
+    default:
+      return SEEK_SET;
+  }
+}
+
+}  // namespace
+
+TFileStream::TFileStream(const std::string& fileName, unsigned mode) {
+  const std::string path = ResolveFileName(fileName);
+  if (mode == fmCreate) {
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+      throw EFCreateError(Format("Cannot create file %s", fileName));
+    }
+    return;
+  }
+  int flags = O_RDONLY;
+  if ((mode & 3) == fmOpenWrite) {
+    flags = O_WRONLY;
+  } else if ((mode & 3) == fmOpenReadWrite) {
+    flags = O_RDWR;
+  }
+  fd_ = open(path.c_str(), flags | O_CLOEXEC);
+  struct stat info {};
+  if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (fd_ < 0) {
+    throw EFOpenError(Format("Cannot open file %s", fileName));
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (fd_ >= 0) {
+    close(fd_);
+  }
+}
+
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
+  if (count <= 0) {
+    return 0;
+  }
+  const std::int64_t n = ReadFd(fd_, buffer, count);
+  if (n < 0) {
+    throw EReadError("Stream read error");
+  }
+  return n;
+}
+
+std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
+  if (count <= 0) {
+    return 0;
+  }
+  const std::int64_t n = WriteFd(fd_, buffer, count);
+  return n < 0 ? 0 : n;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  const off_t at = lseek(fd_, static_cast<off_t>(offset), WhenceOf(origin));
+  if (at < 0) {
+    throw EStreamError("Stream seek error");
+  }
+  return at;
+}
+
+// ---- TUntypedFile ----
+
+TUntypedFile::~TUntypedFile() {
+  if (fd_ >= 0) {
+    close(fd_);
+  }
+}
+
+void TUntypedFile::Open(const std::string& fileName, int flags) {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (fileName.empty()) {
+    throw EInOutError(2);
+  }
+  fd_ = open(ResolveFileName(fileName).c_str(), flags | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+  struct stat info {};
+  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd_);
+    fd_ = -1;
+    throw EInOutError(5);
+  }
+}
+
+void TUntypedFile::Reset(const std::string& fileName) {
+  // Like the run-time library, fall back to reading only where writing is refused.
+  try {
+    Open(fileName, O_RDWR);
+  } catch (const EInOutError& error) {
+    if (error.ErrorCode() != 5) {
+      throw;
+    }
+    Open(fileName, O_RDONLY);
+  }
+}
+
+void TUntypedFile::ResetReadOnly(const std::string& fileName) { Open(fileName, O_RDONLY); }
+
+void TUntypedFile::Rewrite(const std::string& fileName) {
+  Open(fileName, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+std::int64_t TUntypedFile::BlockRead(void* buffer, std::int64_t count) {
+  if (fd_ < 0) {
+    throw EInOutError(103);  // file not open
+  }
+  const std::int64_t n = ReadFd(fd_, buffer, count);
+  if (n < 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+  return n;
+}
+
+std::int64_t TUntypedFile::BlockWrite(const void* buffer, std::int64_t count) {
+  if (fd_ < 0) {
+    throw EInOutError(103);
+  }
+  const std::int64_t n = WriteFd(fd_, buffer, count);
+  if (n < 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+  return n;
+}
+
+void TUntypedFile::Seek(std::int64_t position) {
+  if (fd_ < 0 || lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
+    throw EInOutError(fd_ < 0 ? 103 : InOutCodeFromErrno(errno));
+  }
+}
+
+std::int64_t TUntypedFile::FileSize() {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) {
+    throw EInOutError(fd_ < 0 ? 103 : InOutCodeFromErrno(errno));
+  }
+  return info.st_size;
+}
+
+void TUntypedFile::Close() {
+  if (fd_ < 0) {
+    throw EInOutError(103);
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+}

@@ -1,0 +1,106 @@
+// Streams over memory and files, and the untyped checked file of the
+// run-time library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+public:
+  virtual ~TStream() = default;
+  // Reads up to count bytes; returns how many were read.
+  virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
+  virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
+  virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+
+  std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+  virtual std::int64_t Size();
+
+  // All or nothing: a short read or write raises.
+  void ReadBuffer(void* buffer, std::int64_t count);
+  void WriteBuffer(const void* buffer, std::int64_t count);
+  // Copies count bytes from source, or the whole of source when count is 0.
+  std::int64_t CopyFrom(TStream& source, std::int64_t count);
+};
+
+class TMemoryStream : public TStream {
+public:
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
+
+  void SetSize(std::int64_t size);
+  void Clear();
+  const std::uint8_t* Memory() const { return data_.data(); }
+
+private:
+  std::vector<std::uint8_t> data_;
+  std::int64_t position_ = 0;
+};
+
+// Open modes; the sharing modes exist for callers' clarity and are not enforced
+// on this platform, where files are never locked against other readers.
+constexpr unsigned fmOpenRead = 0x0000;
+constexpr unsigned fmOpenWrite = 0x0001;
+constexpr unsigned fmOpenReadWrite = 0x0002;
+constexpr unsigned fmShareDenyWrite = 0x0020;
+constexpr unsigned fmShareDenyNone = 0x0040;
+constexpr unsigned fmCreate = 0xFFFF;
+
+class TFileStream : public TStream {
+public:
+  // Raises EFOpenError "Cannot open file %s" or EFCreateError "Cannot create file %s".
+  TFileStream(const std::string& fileName, unsigned mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+
+private:
+  int fd_ = -1;
+};
+
+// The file system ignores case the way users expect: when no file of the exact
+// name exists, a name that differs only in case is used instead.
+std::string ResolveFileName(const std::string& fileName);
+bool FileExists(const std::string& fileName);
+bool DirectoryExists(const std::string& name);
+std::string ExpandFileName(const std::string& fileName);
+std::string ExtractFilePath(const std::string& fileName);  // with the trailing "/"
+std::string ExtractFileName(const std::string& fileName);
+std::string ExtractFileExt(const std::string& fileName);  // from the last "."
+std::string GetCurrentDir();
+// The running program's own file (program parameter 0).
+std::string ProgramFileName();
+
+// The run-time library's untyped file: every failure raises EInOutError.
+class TUntypedFile {
+public:
+  TUntypedFile() = default;
+  ~TUntypedFile();
+  TUntypedFile(const TUntypedFile&) = delete;
+  TUntypedFile& operator=(const TUntypedFile&) = delete;
+
+  void Reset(const std::string& fileName);    // open an existing file for reading and writing
+  void ResetReadOnly(const std::string& fileName);
+  void Rewrite(const std::string& fileName);  // create or truncate
+  // Returns the bytes moved; fewer than asked only at the end of the file or disk.
+  std::int64_t BlockRead(void* buffer, std::int64_t count);
+  std::int64_t BlockWrite(const void* buffer, std::int64_t count);
+  void Seek(std::int64_t position);
+  std::int64_t FileSize();
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+private:
+  void Open(const std::string& fileName, int flags);
+  int fd_ = -1;
+};

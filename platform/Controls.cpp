@@ -1,0 +1,200 @@
+#include "platform/Controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  TShiftState shift = 0;
+  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+  if (modifiers & Qt::AltModifier) shift |= ssAlt;
+  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+  if (buttons & Qt::LeftButton) shift |= ssLeft;
+  if (buttons & Qt::RightButton) shift |= ssRight;
+  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+  return shift;
+}
+
+namespace {
+
+TMouseButton ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton:
+      return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+      return TMouseButton::mbMiddle;
+    default:
+      return TMouseButton::mbLeft;
+  }
+}
+
+}  // namespace
+
+// ---- TControl ----
+
+TControl::TControl(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+  setMouseTracking(true);
+  if (parent != nullptr && !isWindow()) {
+    // Controls are visible unless told otherwise; they appear with their parent.
+    setVisible(true);
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+  if (align_ != TAlign::alNone) {
+    RequestAlign();
+  }
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == Visible()) {
+    return;
+  }
+  setVisible(visible);
+  if (align_ != TAlign::alNone) {
+    RequestAlign();
+  }
+}
+
+void TControl::SetAlign(TAlign align) {
+  if (align == align_) {
+    return;
+  }
+  align_ = align;
+  RequestAlign();
+}
+
+void TControl::SetColor(TColor color) {
+  color_ = color;
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ToQColor(color));
+  setPalette(palette);
+  update();
+}
+
+void TControl::SetControlStyle(unsigned style) {
+  controlStyle_ = style;
+  setAttribute(Qt::WA_OpaquePaintEvent, (style & csOpaque) != 0);
+}
+
+TBitmap TControl::Snapshot() {
+  TBitmap bitmap;
+  bitmap.SetImage(grab().toImage());
+  return bitmap;
+}
+
+void TControl::RequestAlign() {
+  if (auto* parent = dynamic_cast<TControl*>(parentWidget())) {
+    parent->AlignControls();
+  }
+}
+
+void TControl::AlignControls() {
+  if (aligning_) {
+    return;
+  }
+  aligning_ = true;
+  QRect area = rect();
+  const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight,
+                          TAlign::alClient};
+  for (const TAlign pass : order) {
+    for (QObject* object : children()) {
+      auto* child = dynamic_cast<TControl*>(object);
+      if (child == nullptr || child->isWindow() || child->Align() != pass || !child->Visible()) {
+        continue;
+      }
+      QRect place;
+      switch (pass) {
+        case TAlign::alTop:
+          place = QRect(area.left(), area.top(), area.width(), child->height());
+          area.setTop(area.top() + child->height());
+          break;
+        case TAlign::alBottom:
+          place = QRect(area.left(), area.bottom() + 1 - child->height(), area.width(),
+                        child->height());
+          area.setBottom(area.bottom() - child->height());
+          break;
+        case TAlign::alLeft:
+          place = QRect(area.left(), area.top(), child->width(), area.height());
+          area.setLeft(area.left() + child->width());
+          break;
+        case TAlign::alRight:
+          place = QRect(area.right() + 1 - child->width(), area.top(), child->width(),
+                        area.height());
+          area.setRight(area.right() - child->width());
+          break;
+        default:
+          place = area;
+      }
+      place.setWidth(std::max(place.width(), 0));
+      place.setHeight(std::max(place.height(), 0));
+      child->setGeometry(place);
+    }
+  }
+  aligning_ = false;
+}
+
+void TControl::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  AlignControls();
+}
+
+void TControl::mousePressEvent(QMouseEvent* event) {
+  pressed_ = true;
+  if (!OnMouseDown) {
+    event->ignore();
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  Guarded([&] {
+    OnMouseDown(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()),
+                at.x(), at.y());
+  });
+}
+
+void TControl::mouseReleaseEvent(QMouseEvent* event) {
+  const bool clicked = pressed_ && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  if (!OnMouseUp && !(clicked && OnClick)) {
+    event->ignore();
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  Guarded([&] {
+    if (OnMouseUp) {
+      OnMouseUp(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()),
+                at.x(), at.y());
+    }
+    if (clicked && OnClick && event->button() == Qt::LeftButton) {
+      OnClick();
+    }
+  });
+}
+
+void TControl::mouseMoveEvent(QMouseEvent* event) {
+  if (!OnMouseMove) {
+    event->ignore();
+    return;
+  }
+  const QPoint at = event->position().toPoint();
+  Guarded([&] {
+    OnMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
+  });
+}
+
+// ---- TGraphicControl ----
+
+TGraphicControl::TGraphicControl(QWidget* parent) : TControl(parent) {}
+
+void TGraphicControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  TCanvas canvas(&painter);
+  canvas_ = &canvas;
+  try {
+    Paint();
+  } catch (const std::exception& error) {
+    ReportErrorLater(error.what());
+  }
+  canvas_ = nullptr;
+}

@@ -1,0 +1,103 @@
+// The control classes: every visible part of a window derives from TControl.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+// Runs action and hands any exception that escapes it to the application's
+// error handler: Qt never sees one, and the program goes on.
+void Guarded(const std::function<void()>& action);
+// Reports an error once the current event is done (a box cannot open mid-paint).
+void ReportErrorLater(const std::string& message);
+
+// Control style flags.
+constexpr unsigned csOpaque = 1;        // paints all of its area: nothing behind it is drawn
+constexpr unsigned csReplicatable = 2;  // may be painted into another surface
+
+class TControl : public QWidget {
+public:
+  // The parent owns the control (Qt parent ownership); nullptr makes a window.
+  explicit TControl(QWidget* parent, Qt::WindowFlags flags = {});
+
+  int Left() const { return x(); }
+  int Top() const { return y(); }
+  int Width() const { return width(); }
+  int Height() const { return height(); }
+  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect ClientRect() const { return Rect(0, 0, Width(), Height()); }
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+
+  bool Visible() const { return !isHidden(); }
+  void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+
+  TColor Color() const { return color_; }
+  virtual void SetColor(TColor color);
+
+  unsigned ControlStyle() const { return controlStyle_; }
+  void SetControlStyle(unsigned style);
+
+  std::string Hint;
+  int HelpContext = 0;
+
+  void Invalidate() { update(); }
+  // Paints at once, without waiting for the message loop.
+  void Repaint() { repaint(); }
+
+  // Renders the control and its children into a new bitmap.
+  TBitmap Snapshot();
+
+  std::function<void()> OnClick;
+  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDown;
+  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseUp;
+  std::function<void(TShiftState, int, int)> OnMouseMove;
+
+  // Lays out the aligned children, in the order top, bottom, left, right, client.
+  void AlignControls();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void RequestAlign();
+
+private:
+  TAlign align_ = TAlign::alNone;
+  TColor color_ = clBtnFace;
+  unsigned controlStyle_ = 0;
+  bool aligning_ = false;
+  bool pressed_ = false;
+};
+
+// A control without a window of its own that paints on its parent's surface.
+class TGraphicControl : public TControl {
+public:
+  explicit TGraphicControl(QWidget* parent);
+
+  // Valid while Paint runs.
+  TCanvas* Canvas() { return canvas_; }
+  virtual HPALETTE GetPalette() const { return 0; }
+
+protected:
+  virtual void Paint() {}
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  TCanvas* canvas_ = nullptr;
+};
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

@@ -1,0 +1,123 @@
+// Windows (forms) and the application object with its message loop.
+#pragma once
+
+#include <QEventLoop>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+
+class QApplication;
+
+enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TPosition { poDesigned, poScreenCenter };
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TForm : public TControl {
+public:
+  // Owned by the application until it is released.
+  TForm();
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+
+  TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
+  TFormStyle FormStyle = TFormStyle::fsNormal;
+  TPosition Position = TPosition::poDesigned;
+  bool KeyPreview = false;
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
+
+  void Show();
+  void Close();
+  TModalResult ShowModal();
+  // Destroys the window once the messages already queued are handled.
+  void Release();
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result);
+
+  std::function<void()> OnCreate;
+  std::function<void()> OnShow;
+  std::function<void()> OnActivate;
+  std::function<void(TCloseAction&)> OnClose;
+  std::function<void(bool&)> OnCloseQuery;
+  std::function<void(Word&, TShiftState)> OnKeyDown;
+  std::function<void(char&)> OnKeyPress;
+
+  // Runs OnCreate; the application calls it once the form's controls exist.
+  void DoCreate();
+
+protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void ApplyWindowFlags();
+  void PlaceOnScreen();
+
+  TWindowState windowState_ = TWindowState::wsNormal;
+  TModalResult modalResult_ = mrNone;
+  QEventLoop* modalLoop_ = nullptr;
+};
+
+class TApplication {
+public:
+  TApplication(int& argc, char** argv);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Makes a form owned by the application; the first one becomes the main form.
+  template <class Form>
+  Form* CreateForm(Form*& reference) {
+    auto* form = new Form();  // owned by the application's root (Qt parent)
+    reference = form;
+    if (mainForm_ == nullptr) {
+      mainForm_ = form;
+    }
+    form->DoCreate();
+    return form;
+  }
+
+  // Shows the main form and runs the message loop until it closes; returns the exit code.
+  int Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void ProcessMessages();
+  int ExitCode = 0;
+
+  TForm* MainForm() const { return mainForm_; }
+  QWidget* Owner() const { return owner_.get(); }
+
+  std::string Title = "Lumora";
+  std::string HelpFile;
+  void HelpContext(int context);
+
+  // Reports an error in the error box, as for any exception that escapes an event.
+  void HandleException(const std::exception& error);
+  void ShowException(const std::string& message);
+  TModalResult MessageBox(const TMessageBoxRequest& request);
+
+  // Tests answer modal forms and message boxes here instead of a person.
+  std::function<void(TForm&)> ModalFormHandler;
+  std::function<TModalResult(const TMessageBoxRequest&)> MessageBoxHandler;
+  std::function<void(int)> HelpHandler;
+
+private:
+  friend class TForm;
+  void FormClosed(TForm* form);
+
+  std::unique_ptr<QApplication> qtApplication_;
+  std::unique_ptr<QWidget> owner_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The one application object of the program, while it exists.
+extern TApplication* Application;

@@ -1,0 +1,93 @@
+#include "platform/SysUtils.h"
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+
+namespace {
+std::mt19937& Generator() {
+  static std::mt19937 generator;
+  return generator;
+}
+}  // namespace
+
+EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
+
+std::string InOutErrorText(int code) {
+  switch (code) {
+    case 2:
+      return "File not found";
+    case 3:
+      return "Invalid filename";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "File access denied";
+    case 100:
+      return "Read beyond end of file";
+    case 101:
+      return "Disk full";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+int InOutCodeFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return 2;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    default:
+      return error;
+  }
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+std::string Format(const std::string& pattern, const std::string& argument) {
+  const auto at = pattern.find("%s");
+  if (at == std::string::npos) {
+    return pattern;
+  }
+  return pattern.substr(0, at) + argument + pattern.substr(at + 2);
+}
+
+void Randomize() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count() ^
+                   std::chrono::system_clock::now().time_since_epoch().count();
+  Generator().seed(static_cast<std::uint32_t>(now ^ (now >> 32)));
+}
+
+void SetRandSeed(std::uint32_t seed) { Generator().seed(seed); }
+
+int Random(int range) {
+  if (range <= 0) {
+    return 0;
+  }
+  std::uniform_int_distribution<int> pick(0, range - 1);
+  return pick(Generator());
+}

@@ -1,0 +1,54 @@
+// Exceptions, input/output errors, strings and the random generator.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// A failed checked file operation, carrying the run-time library's code and text.
+class EInOutError : public Exception {
+public:
+  explicit EInOutError(int code);
+  int ErrorCode() const { return code_; }
+
+private:
+  int code_;
+};
+
+class EStreamError : public Exception {
+  using Exception::Exception;
+};
+class EFOpenError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EReadError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+  using EStreamError::EStreamError;
+};
+class EInvalidGraphic : public Exception {
+  using Exception::Exception;
+};
+
+// Run-time library codes: 2 not found, 3 bad name, 4 too many files, 5 access
+// denied, 100 read past end, 101 disk full.
+std::string InOutErrorText(int code);
+int InOutCodeFromErrno(int error);
+
+std::string UpperCase(std::string text);  // ASCII letters only
+std::string Format(const std::string& pattern, const std::string& argument);  // one %s
+
+// One generator for the program, as the programs expect.
+void Randomize();                    // seed from the clock
+void SetRandSeed(std::uint32_t seed);  // for tests
+int Random(int range);               // 0 <= result < range; 0 when range <= 0

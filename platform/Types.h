@@ -1,0 +1,80 @@
+// Basic value types of the layer: colours, rectangles, input states.
+#pragma once
+
+#include <cstdint>
+
+using TColor = std::int32_t;  // 0x00BBGGRR, or a system colour with the top byte 0x80
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clNone = 0x1FFFFFFF;
+
+// System colours: resolved against the desktop's palette when drawn.
+constexpr TColor clSystemColor = static_cast<TColor>(0x80000000);
+constexpr TColor clBtnFace = clSystemColor | 15;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clBtnText = clSystemColor | 18;
+
+// Bit 25 marks a palette-relative colour; on true-colour displays it changes nothing.
+constexpr TColor PaletteRelativeFlag = 0x02000000;
+
+constexpr std::uint8_t GetRValue(TColor c) { return static_cast<std::uint8_t>(c & 0xFF); }
+constexpr std::uint8_t GetGValue(TColor c) { return static_cast<std::uint8_t>((c >> 8) & 0xFF); }
+constexpr std::uint8_t GetBValue(TColor c) { return static_cast<std::uint8_t>((c >> 16) & 0xFF); }
+constexpr TColor RGB(int r, int g, int b) {
+  return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+
+// The plain 0x00BBGGRR value of any colour, system colours included.
+TColor ColorToRGB(TColor color);
+
+struct TPoint {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool operator==(const TRect&) const = default;
+};
+
+constexpr TRect Rect(int left, int top, int right, int bottom) {
+  return TRect{left, top, right, bottom};
+}
+constexpr TRect Bounds(int left, int top, int width, int height) {
+  return TRect{left, top, left + width, top + height};
+}
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1;
+constexpr TShiftState ssAlt = 2;
+constexpr TShiftState ssCtrl = 4;
+constexpr TShiftState ssLeft = 8;
+constexpr TShiftState ssRight = 16;
+constexpr TShiftState ssMiddle = 32;
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// Virtual key codes of the keys the programs look at.
+using Word = std::uint16_t;
+constexpr Word VK_RETURN = 0x0D;
+constexpr Word VK_ESCAPE = 0x1B;
+constexpr Word VK_SPACE = 0x20;
+constexpr Word VK_F1 = 0x70;

@@ -1,0 +1,50 @@
+// The saver's one window: full screen, in the pack's background colour.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "formats/SaverSettings.h"
+#include "imaging/EnhImage.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+
+class TSSForm : public TForm {
+public:
+  TSSForm();
+
+  TPanel* Panel1;
+  TEnhImage* EnhImage1;
+  TTimer* Timer1;
+  TTimer* Timer2;
+
+  void FormCreate();
+  // Colours the window, hides the pointer, sets the step timer and takes the mouse.
+  void ApplySettings();
+  void FormClose(TCloseAction& action);
+  void FormKeyDown(Word& key, TShiftState shift);
+  void FormKeyPress(char& key);
+  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+};
+
+namespace ssheadF {
+
+// The settings of the running saver, read once at start-up.
+extern formats::SaverSettings SaverSettings;
+// The running saver file, read again for every picture.
+extern std::string SaverPath;
+extern TSSForm* SSForm;
+
+struct PackRead {
+  formats::SaverSettings Settings;
+  std::int64_t BytesRead = 0;
+};
+
+// Reads the settings record at PackOffset; bytes the file lacks stay zero.
+PackRead ReadPackSettings(const std::string& saverPath);
+
+// What makes a pack unusable, in words for the user; nothing when it can be shown.
+std::optional<std::string> PackProblem(const PackRead& pack, const std::string& saverPath);
+
+}  // namespace ssheadF

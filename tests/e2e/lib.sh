@@ -1,0 +1,75 @@
+# Shared helpers of the end-to-end tests: a private X server, windows, pixels.
+set -euo pipefail
+
+: "${BIN:?BIN must name the bin folder of a build}"
+WORK=$(mktemp -d /tmp/lumora-e2e.XXXXXX)
+XVFB_PID=""
+CHILD_PIDS=()
+
+cleanup() {
+  for pid in "${CHILD_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# start_xvfb WIDTH HEIGHT: a fresh X server on a free display; sets DISPLAY.
+start_xvfb() {
+  local fifo="$WORK/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+# wait_for_window NAME [SECONDS]: prints the id of a visible window of that name.
+wait_for_window() {
+  local name=$1 seconds=${2:-15} id
+  for _ in $(seq $((seconds * 10))); do
+    id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no window named '$name' within ${seconds}s"
+}
+
+# wait_for_exit PID [SECONDS]: the process's exit status, or a failure on time-out.
+wait_for_exit() {
+  local pid=$1 seconds=${2:-10}
+  for _ in $(seq $((seconds * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      local status=0
+      wait "$pid" || status=$?
+      echo "$status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "process $pid still running after ${seconds}s"
+}
+
+# screenshot FILE: the whole screen.
+screenshot() {
+  import -window root "$1"
+}
+
+# pixel FILE X Y: the colour as "R,G,B".
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# make_saver OUT BBGGRR FLOATMODE FLOATSPEED PICTURE...: the stub with a pack behind it.
+make_saver() {
+  "$BIN/make_pack" saver "$BIN/LUMORA.BIN" "$@"
+}

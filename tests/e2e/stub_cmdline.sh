@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Only a first parameter of "/S" (any case) runs the saver; everything else ends at once.
+source "$(dirname "$0")/lib.sh"
+start_xvfb 800 600
+
+"$BIN/make_pack" bmp "$WORK/A.BMP" 40 30 ff0000
+make_saver "$WORK/TEST.SCR" 00336699 0 990 "$WORK/A.BMP"
+
+for args in "" "/C" "/P 123" "/A" "-S" "/S:123" "/SS" "S"; do
+  start=$(date +%s%N)
+  # shellcheck disable=SC2086
+  status=0
+  timeout 10 "$WORK/TEST.SCR" $args >"$WORK/out" 2>&1 || status=$?
+  elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ "$status" -eq 0 ] || fail "'$args' ended with status $status"
+  [ ! -s "$WORK/out" ] || fail "'$args' printed: $(cat "$WORK/out")"
+  [ "$elapsed" -lt 3000 ] || fail "'$args' took ${elapsed} ms to end"
+  if xdotool search --name SSForm >/dev/null 2>&1; then fail "'$args' left a window"; fi
+  echo "ok: '$args' ends at once"
+done
+
+for args in "/S" "/s" "/S x" "/s extra words"; do
+  # shellcheck disable=SC2086
+  "$WORK/TEST.SCR" $args 2>"$WORK/err" &
+  pid=$!
+  CHILD_PIDS+=("$pid")
+  wait_for_window SSForm >/dev/null
+  sleep 0.3
+  xdotool key space
+  status=$(wait_for_exit "$pid")
+  [ "$status" -eq 0 ] || fail "'$args' ended with status $status: $(cat "$WORK/err")"
+  echo "ok: '$args' runs the saver"
+done

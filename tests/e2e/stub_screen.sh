@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# A real saver file covers the screen in its background colour, hides the pointer
+# and ends on a key; a saver without a usable pack says so and ends.
+source "$(dirname "$0")/lib.sh"
+start_xvfb 1024 768
+probe="$BIN/cursor_probe"
+
+"$BIN/make_pack" bmp "$WORK/A.BMP" 40 30 ff0000
+make_saver "$WORK/TEST.SCR" 00336699 0 990 "$WORK/A.BMP"   # BackColor 0x00BBGGRR
+
+xdotool mousemove 500 400
+[ "$("$probe")" = visible ] || fail "the pointer is not visible before the saver starts"
+
+"$WORK/TEST.SCR" /S 2>"$WORK/err" &
+pid=$!
+CHILD_PIDS+=("$pid")
+id=$(wait_for_window SSForm)
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$id")"
+[ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -eq 768 ] && [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] ||
+  fail "the window is ${WIDTH}x${HEIGHT} at $X,$Y, not the whole screen"
+
+screenshot "$WORK/shot.png"
+for point in "0 0" "1023 767" "512 384" "1023 0" "0 767" "700 100"; do
+  # shellcheck disable=SC2086
+  colour=$(pixel "$WORK/shot.png" $point)
+  [ "$colour" = "153,102,51" ] || fail "pixel at $point is $colour, not the pack's 153,102,51"
+done
+echo "ok: the screen is covered in the background colour"
+
+[ "$("$probe")" = hidden ] || fail "the pointer is visible while the saver runs"
+echo "ok: the pointer is hidden"
+
+xdotool key a
+status=$(wait_for_exit "$pid")
+[ "$status" -eq 0 ] || fail "the saver ended with status $status: $(cat "$WORK/err")"
+[ "$("$probe")" = visible ] || fail "the pointer stayed hidden after the saver ended"
+echo "ok: a key ends the saver with status 0"
+
+# The bare stub, and a pack that lists no pictures: a message, then an orderly end.
+cp "$BIN/LUMORA.BIN" "$WORK/BARE.SCR"
+make_saver "$WORK/EMPTY.SCR" 00336699 0 990
+for saver in BARE EMPTY; do
+  "$WORK/$saver.SCR" /S 2>"$WORK/err" &
+  pid=$!
+  CHILD_PIDS+=("$pid")
+  box=$(wait_for_window "Lumora screen saver")
+  if xdotool search --onlyvisible --name '^SSForm$' >/dev/null 2>&1; then
+    fail "$saver: the saver window opened without a pack"
+  fi
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  status=$(wait_for_exit "$pid")
+  [ "$status" -eq 1 ] || fail "$saver: ended with status $status"
+  grep -q "$saver.SCR" "$WORK/err" || fail "$saver: the message does not name the file: $(cat "$WORK/err")"
+  echo "ok: $saver.SCR reports: $(cat "$WORK/err")"
+done

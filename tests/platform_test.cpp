@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/SysUtils.h"
+#include "platform/Windows.h"
+
+namespace {
+
+// Brings the display count to value, whatever it is now.
+void SetDisplayCount(int value) {
+  while (CursorDisplayCount() < value) ShowCursor(true);
+  while (CursorDisplayCount() > value) ShowCursor(false);
+}
+
+bool PointerLooksHidden() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::BlankCursor;
+}
+
+}  // namespace
+
+TEST(MouseCursor, HideAndShowFromAnyCount) {
+  const struct {
+    int before;
+    int afterHide;
+  } cases[] = {{0, -1}, {-1, -1}, {5, -1}, {-3, -2}};
+  for (const auto& c : cases) {
+    SetDisplayCount(c.before);
+    HideMouseCursor();
+    EXPECT_EQ(CursorDisplayCount(), c.afterHide) << "from " << c.before;
+    EXPECT_TRUE(PointerLooksHidden());
+    ShowMouseCursor();
+    EXPECT_EQ(CursorDisplayCount(), 0) << "from " << c.before;
+    EXPECT_FALSE(PointerLooksHidden());
+  }
+  SetDisplayCount(3);
+  ShowMouseCursor();
+  EXPECT_EQ(CursorDisplayCount(), 4);  // already shown: one call up, no more
+  SetDisplayCount(0);
+}
+
+TEST(MouseCursor, TwoHidesStayAtMinusOne) {
+  SetDisplayCount(0);
+  HideMouseCursor();
+  HideMouseCursor();
+  EXPECT_EQ(CursorDisplayCount(), -1);
+  ShowMouseCursor();
+  EXPECT_EQ(CursorDisplayCount(), 0);
+}
+
+TEST(MouseCursor, HourglassNeverUnhidesThePointer) {
+  SetDisplayCount(0);
+  HideMouseCursor();
+  Screen()->SetCursor(TCursor::crHourGlass);
+  EXPECT_TRUE(PointerLooksHidden());
+  Screen()->SetCursor(TCursor::crDefault);
+  EXPECT_TRUE(PointerLooksHidden());
+  ShowMouseCursor();
+  Screen()->SetCursor(TCursor::crHourGlass);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Screen()->SetCursor(TCursor::crDefault);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("lumora-platform-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FilesTest, NamesResolveIgnoringCaseOnlyWithoutAnExactMatch) {
+  Write("dog1.jpg", {1});
+  std::filesystem::create_directories(dir_ / "Pics");
+  Write("Pics/Cat.bmp", {2});
+  Write("Pics/CAT.BMP", {3});
+  EXPECT_TRUE(FileExists(Path("DOG1.JPG")));
+  EXPECT_EQ(ResolveFileName(Path("DOG1.JPG")), Path("dog1.jpg"));
+  const std::string either = ResolveFileName(Path("PICS/cat.bmp"));
+  EXPECT_TRUE(either == Path("Pics/Cat.bmp") || either == Path("Pics/CAT.BMP")) << either;
+  EXPECT_EQ(ResolveFileName(Path("Pics/CAT.BMP")), Path("Pics/CAT.BMP"));  // exact wins
+  EXPECT_TRUE(DirectoryExists(Path("pics")));
+  EXPECT_FALSE(FileExists(Path("pics")));
+  EXPECT_FALSE(FileExists(Path("nothing.jpg")));
+
+  TFileStream stream(Path("Dog1.JPG"), fmOpenRead | fmShareDenyNone);
+  std::uint8_t byte = 0;
+  EXPECT_EQ(stream.Read(&byte, 1), 1);
+  EXPECT_EQ(byte, 1);
+}
+
+TEST_F(FilesTest, StreamErrorsNameTheFile) {
+  try {
+    TFileStream stream(Path("missing.bin"), fmOpenRead);
+    FAIL();
+  } catch (const EFOpenError& error) {
+    EXPECT_EQ(error.Message(), "Cannot open file " + Path("missing.bin"));
+  }
+  EXPECT_THROW(TFileStream(Path("no/such/folder/x"), fmCreate), EFCreateError);
+  EXPECT_THROW(TFileStream(dir_.string(), fmOpenRead), EFOpenError);
+}
+
+TEST_F(FilesTest, UntypedFileRaisesRunTimeLibraryErrors) {
+  TUntypedFile file;
+  try {
+    file.Reset(Path("missing.ssj"));
+    FAIL();
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), 2);
+    EXPECT_EQ(error.Message(), "File not found");
+  }
+  try {
+    file.Reset(dir_.string());
+    FAIL();
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.ErrorCode(), 5);
+    EXPECT_EQ(error.Message(), "File access denied");
+  }
+  file.Rewrite(Path("x.ssj"));
+  EXPECT_EQ(file.BlockWrite("abc", 3), 3);
+  file.Seek(1);
+  char buffer[8] = {};
+  EXPECT_EQ(file.BlockRead(buffer, 8), 2);
+  EXPECT_EQ(std::string(buffer), "bc");
+  EXPECT_EQ(file.FileSize(), 3);
+  file.Close();
+  EXPECT_EQ(InOutErrorText(100), "Read beyond end of file");
+  EXPECT_EQ(InOutErrorText(101), "Disk full");
+  EXPECT_EQ(InOutErrorText(4), "Too many open files");
+  EXPECT_EQ(InOutErrorText(3), "Invalid filename");
+  EXPECT_EQ(InOutErrorText(32), "I/O error 32");
+}
+
+TEST(MemoryStream, ReadsWritesAndSeeks) {
+  TMemoryStream stream;
+  stream.WriteBuffer("hello", 5);
+  EXPECT_EQ(stream.Size(), 5);
+  stream.SetPosition(1);
+  char out[8] = {};
+  EXPECT_EQ(stream.Read(out, 8), 4);
+  EXPECT_EQ(std::string(out), "ello");
+  EXPECT_EQ(stream.Read(out, 1), 0);
+  stream.SetPosition(0);
+  EXPECT_THROW(stream.ReadBuffer(out, 6), EReadError);
+}
+
+TEST(RandomNumbers, StayInRangeAndRepeatWithASeed) {
+  SetRandSeed(42);
+  std::vector<int> first;
+  for (int i = 0; i < 50; ++i) {
+    const int value = Random(7);
+    EXPECT_GE(value, 0);
+    EXPECT_LT(value, 7);
+    first.push_back(value);
+  }
+  SetRandSeed(42);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(Random(7), first[i]);
+  EXPECT_EQ(Random(0), 0);
+  EXPECT_EQ(Random(-5), 0);
+  EXPECT_EQ(Random(1), 0);
+}
+
+// ---- Windows bitmaps ----
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, unsigned v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A bitmap file with a 40-byte header; rows as stored (bottom row first unless topDown).
+std::vector<std::uint8_t> MakeBmp(int width, int height, int bits,
+                                  const std::vector<std::uint32_t>& palette,
+                                  const std::vector<std::vector<std::uint8_t>>& rows,
+                                  bool topDown = false) {
+  const std::uint32_t rowBytes = ((width * bits + 31) / 32) * 4;
+  const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(palette.size());
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  Put32(out, offset + rowBytes * height);
+  Put32(out, 0);
+  Put32(out, offset);
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(width));
+  Put32(out, static_cast<std::uint32_t>(topDown ? -height : height));
+  Put16(out, 1);
+  Put16(out, static_cast<unsigned>(bits));
+  for (int i = 0; i < 6; ++i) Put32(out, i == 4 ? static_cast<std::uint32_t>(palette.size()) : 0);
+  for (std::uint32_t entry : palette) Put32(out, entry);  // 0x00RRGGBB as stored: B, G, R, 0
+  for (auto row : rows) {
+    row.resize(rowBytes, 0);
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+TBitmap LoadBmp(const std::vector<std::uint8_t>& bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  TBitmap bitmap;
+  bitmap.LoadFromStream(stream);
+  return bitmap;
+}
+
+}  // namespace
+
+TEST(BitmapLoad, TwentyFourBitRowsAreBottomUp) {
+  // 2 x 2: bottom row red, green; top row blue, white.
+  const TBitmap bitmap = LoadBmp(
+      MakeBmp(2, 2, 24, {}, {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}}));
+  ASSERT_EQ(bitmap.Width(), 2);
+  ASSERT_EQ(bitmap.Height(), 2);
+  const auto pixel = [&](int x, int y) { return FromQRgb(bitmap.Image().pixel(x, y)); };
+  EXPECT_EQ(pixel(0, 1), clRed);
+  EXPECT_EQ(pixel(1, 1), clLime);
+  EXPECT_EQ(pixel(0, 0), clBlue);
+  EXPECT_EQ(pixel(1, 0), clWhite);
+  EXPECT_EQ(bitmap.TransparentColor(), clRed);  // bottom-left
+  EXPECT_EQ(bitmap.Palette(), 0u);
+}
+
+TEST(BitmapLoad, EightBitUsesItsPaletteAndTopDownRows) {
+  const TBitmap bitmap =
+      LoadBmp(MakeBmp(3, 2, 8, {0x000000, 0x123456, 0xFFFF00}, {{1, 2, 0}, {2, 2, 1}}, true));
+  const auto pixel = [&](int x, int y) { return FromQRgb(bitmap.Image().pixel(x, y)); };
+  EXPECT_EQ(pixel(0, 0), RGB(0x12, 0x34, 0x56));
+  EXPECT_EQ(pixel(1, 0), clYellow);
+  EXPECT_EQ(pixel(2, 0), clBlack);
+  EXPECT_EQ(pixel(2, 1), RGB(0x12, 0x34, 0x56));
+  EXPECT_NE(bitmap.Palette(), 0u);
+  EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf8bit);
+}
+
+TEST(BitmapLoad, SaveThenLoadKeepsThePixels) {
+  TBitmap original;
+  original.SetSize(5, 3);
+  original.Canvas()->Brush.Color = RGB(10, 20, 30);
+  original.Canvas()->FillRect(Rect(0, 0, 5, 3));
+  original.Canvas()->SetPixel(4, 0, RGB(200, 100, 50));
+  TMemoryStream stream;
+  original.SaveToStream(stream);
+  EXPECT_EQ(stream.Size(), 14 + 40 + 16 * 3);
+  stream.SetPosition(0);
+  TBitmap copy;
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.Image(), original.Image());
+}
+
+TEST(BitmapLoad, DamagedFilesRaiseAndKeepThePreviousPicture) {
+  const std::vector<std::uint8_t> good = MakeBmp(2, 2, 24, {}, {{1, 2, 3}, {4, 5, 6}});
+  auto patched = [&](std::size_t at, std::uint8_t value) {
+    auto bytes = good;
+    bytes[at] = value;
+    return bytes;
+  };
+  auto cut = [&](std::size_t size) { return std::vector<std::uint8_t>(good.begin(), good.begin() + size); };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"not BM", patched(0, 'X')},
+      {"cut in the header", cut(30)},
+      {"cut in the pixels", cut(good.size() - 1)},
+      {"zero width", patched(18, 0)},
+      {"unknown header size", patched(14, 41)},
+      {"bit count 7", patched(28, 7)},
+      {"huge width", patched(21, 0x7F)},
+      {"data offset past the end", patched(13, 0x7F)},
+      {"unknown compression", patched(30, 9)},
+  };
+  TBitmap bitmap = LoadBmp(good);
+  for (const auto& c : cases) {
+    TMemoryStream stream;
+    stream.WriteBuffer(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+    stream.SetPosition(0);
+    try {
+      bitmap.LoadFromStream(stream);
+      ADD_FAILURE() << c.what << " loaded";
+    } catch (const EInvalidGraphic& error) {
+      EXPECT_NE(std::string(error.what()).find("Bitmap image is not valid"), std::string::npos)
+          << c.what;
+    }
+    EXPECT_EQ(bitmap.Width(), 2) << c.what;
+  }
+}
+
+TEST(PictureRegistry, LoadsByExtensionInAnyCase) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string name = (dir / ("lumora-reg-" + std::to_string(::getpid()) + ".BmP")).string();
+  TBitmap bitmap;
+  bitmap.SetSize(4, 2);
+  bitmap.SaveToFile(name);
+  TPicture picture;
+  int changes = 0;
+  picture.OnChange = [&] { ++changes; };
+  picture.LoadFromFile(name);
+  EXPECT_EQ(picture.Width(), 4);
+  EXPECT_EQ(picture.Graphic()->ClassName(), "TBitmap");
+  EXPECT_EQ(changes, 1);
+  EXPECT_THROW(picture.LoadFromFile(name + ".txt"), EInvalidGraphic);
+  EXPECT_EQ(picture.Width(), 4);
+  std::filesystem::remove(name);
+}
