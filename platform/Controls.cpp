@@ -42,6 +42,8 @@ TControl::TControl(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, fla
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+  // A hidden widget gets no resize event, so lay out the children here.
+  AlignControls();
   if (align_ != TAlign::alNone) {
     RequestAlign();
   }
@@ -130,6 +132,7 @@ void TControl::AlignControls() {
       place.setWidth(std::max(place.width(), 0));
       place.setHeight(std::max(place.height(), 0));
       child->setGeometry(place);
+      child->AlignControls();
     }
   }
   aligning_ = false;

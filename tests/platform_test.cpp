@@ -325,3 +325,118 @@ TEST(PictureRegistry, LoadsByExtensionInAnyCase) {
   EXPECT_EQ(picture.Width(), 4);
   std::filesystem::remove(name);
 }
+
+// ---- errors reach the error box, and the program goes on ----
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+
+namespace {
+struct BoxRecorder {
+  BoxRecorder() {
+    saved_ = Application->MessageBoxHandler;
+    Application->MessageBoxHandler = [this](const TMessageBoxRequest& box) {
+      boxes.push_back(box);
+      return mrOk;
+    };
+  }
+  ~BoxRecorder() { Application->MessageBoxHandler = saved_; }
+  std::vector<TMessageBoxRequest> boxes;
+
+private:
+  std::function<TModalResult(const TMessageBoxRequest&)> saved_;
+};
+}  // namespace
+
+TEST(ErrorGuard, HandlerExceptionsAreShownAndTheRestIsSkipped) {
+  BoxRecorder recorder;
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  bool after = false;
+  form->OnMouseDown = [&](TMouseButton, TShiftState, int, int) {
+    throw EInOutError(5);
+    after = true;
+  };
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(3, 4), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form, &press);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].Text, "File access denied");
+  EXPECT_EQ(recorder.boxes[0].Type, TMsgDlgType::mtError);
+  EXPECT_FALSE(after);
+  form->Release();
+}
+
+TEST(ErrorGuard, TimerKeepsTickingAfterAFailedTick) {
+  BoxRecorder recorder;
+  TTimer timer(nullptr);
+  timer.SetInterval(1);
+  int ticks = 0;
+  timer.OnTimer = [&] {
+    if (++ticks == 1) throw Exception("first tick failed");
+  };
+  QEventLoop loop;
+  for (int i = 0; i < 2000 && ticks < 3; ++i) {
+    loop.processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  EXPECT_GE(ticks, 3);
+  ASSERT_EQ(recorder.boxes.size(), 1u);
+  EXPECT_EQ(recorder.boxes[0].Text, "first tick failed");
+  timer.SetEnabled(false);
+  const int stopped = ticks;
+  for (int i = 0; i < 5; ++i) loop.processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(ticks, stopped);
+}
+
+TEST(MessageBoxes, CaptionFollowsTheKind) {
+  BoxRecorder recorder;
+  EXPECT_EQ(MessageDlg("Sure?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 0), mrOk);
+  MessageDlg("Bad", TMsgDlgType::mtError, mbOK, 0);
+  MessageDlg("Done", TMsgDlgType::mtInformation, mbOK | mbHelp, 310);
+  ASSERT_EQ(recorder.boxes.size(), 3u);
+  EXPECT_EQ(recorder.boxes[0].Caption, "Confirm");
+  EXPECT_EQ(recorder.boxes[0].Buttons, mbYes | mbNo);
+  EXPECT_EQ(recorder.boxes[1].Caption, "Error");
+  EXPECT_EQ(recorder.boxes[2].Caption, "Information");
+  EXPECT_EQ(recorder.boxes[2].HelpContext, 310);
+}
+
+TEST(ModalForms, TheHandlerAnswersAndTheResultComesBack) {
+  auto saved = Application->ModalFormHandler;
+  TForm* dialog = nullptr;
+  Application->CreateForm(dialog);
+  bool shown = false;
+  dialog->OnShow = [&] { shown = true; };
+  Application->ModalFormHandler = [&](TForm& form) {
+    EXPECT_EQ(&form, dialog);
+    form.SetModalResult(mrOk);
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(shown);
+  Application->ModalFormHandler = [](TForm&) {};
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);  // closed without an answer
+  Application->ModalFormHandler = saved;
+  dialog->Release();
+}
+
+TEST(Alignment, ClientFillsWhatTopAndBottomLeave) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(0, 0, 300, 200);
+  auto* bottom = new TPanel(form);
+  bottom->SetHeight(20);
+  bottom->SetAlign(TAlign::alBottom);
+  auto* client = new TPanel(form);
+  client->SetAlign(TAlign::alClient);
+  EXPECT_EQ(client->ClientRect(), Rect(0, 0, 300, 180));
+  EXPECT_EQ(bottom->Top(), 180);
+  client->SetLeft(50);  // an aligned control does not move
+  EXPECT_EQ(client->Left(), 0);
+  form->SetBounds(0, 0, 400, 100);
+  EXPECT_EQ(client->Width(), 400);
+  EXPECT_EQ(client->Height(), 80);
+  form->Release();
+}

@@ -27,6 +27,8 @@ start_xvfb() {
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
+  export XDG_RUNTIME_DIR="$WORK/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
@@ -44,14 +46,14 @@ wait_for_window() {
   fail "no window named '$name' within ${seconds}s"
 }
 
-# wait_for_exit PID [SECONDS]: the process's exit status, or a failure on time-out.
+# wait_for_exit PID [SECONDS]: sets EXIT_STATUS, or fails on time-out. Call it
+# directly, not in $( ): only this shell can collect its own child's status.
 wait_for_exit() {
   local pid=$1 seconds=${2:-10}
   for _ in $(seq $((seconds * 10))); do
     if ! kill -0 "$pid" 2>/dev/null; then
-      local status=0
-      wait "$pid" || status=$?
-      echo "$status"
+      EXIT_STATUS=0
+      wait "$pid" || EXIT_STATUS=$?
       return 0
     fi
     sleep 0.1

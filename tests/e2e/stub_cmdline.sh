@@ -27,7 +27,8 @@ for args in "/S" "/s" "/S x" "/s extra words"; do
   wait_for_window SSForm >/dev/null
   sleep 0.3
   xdotool key space
-  status=$(wait_for_exit "$pid")
+  wait_for_exit "$pid"
+  status=$EXIT_STATUS
   [ "$status" -eq 0 ] || fail "'$args' ended with status $status: $(cat "$WORK/err")"
   echo "ok: '$args' runs the saver"
 done

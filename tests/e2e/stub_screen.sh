@@ -32,7 +32,8 @@ echo "ok: the screen is covered in the background colour"
 echo "ok: the pointer is hidden"
 
 xdotool key a
-status=$(wait_for_exit "$pid")
+wait_for_exit "$pid"
+status=$EXIT_STATUS
 [ "$status" -eq 0 ] || fail "the saver ended with status $status: $(cat "$WORK/err")"
 [ "$("$probe")" = visible ] || fail "the pointer stayed hidden after the saver ended"
 echo "ok: a key ends the saver with status 0"
@@ -50,7 +51,8 @@ for saver in BARE EMPTY; do
   fi
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  status=$(wait_for_exit "$pid")
+  wait_for_exit "$pid"
+  status=$EXIT_STATUS
   [ "$status" -eq 1 ] || fail "$saver: ended with status $status"
   grep -q "$saver.SCR" "$WORK/err" || fail "$saver: the message does not name the file: $(cat "$WORK/err")"
   echo "ok: $saver.SCR reports: $(cat "$WORK/err")"
