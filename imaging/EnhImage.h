@@ -1,11 +1,12 @@
-// TEnhImage: the control that shows one picture, scaled, centred and framed
-// as its properties say.
+// The picture components shared by both programs: TEnhImage, the control that
+// shows one picture, and TJPEGBitmap, the bitmap that reads and writes JPEG.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/Controls.h"
 #include "platform/Graphics.h"
+#include "platform/SysUtils.h"
 
 enum class TScaleStyle : std::uint8_t { ssNormal, ssScale, ssStretchXY, ssStretchX, ssStretchY };
 using Interval100 = std::uint8_t;  // 0..100
@@ -63,4 +64,24 @@ private:
   bool overSize_ = false;
   bool center_ = false;
   bool transparent_ = false;
+};
+
+// A bitmap that loads from and saves to JPEG streams; once loaded it is an
+// ordinary bitmap. Registered for the extensions "jpg" and "jpeg".
+class TJPEGBitmap : public TBitmap {
+public:
+  // Decodes at full size. On failure raises EJPEGError with the library's
+  // message; the previous picture stays unless the failure came while finishing.
+  void LoadFromStream(TStream& stream) override;
+  // Writes a baseline JPEG, quality 85, with optimised Huffman tables.
+  void SaveToStream(TStream& stream) const override;
+
+  std::unique_ptr<TGraphic> Clone() const override {
+    return std::make_unique<TJPEGBitmap>(*this);
+  }
+  std::string ClassName() const override { return "TJPEGBitmap"; }
+};
+
+class EJPEGError : public EInvalidGraphic {
+  using EInvalidGraphic::EInvalidGraphic;
 };

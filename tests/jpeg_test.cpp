@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include "imaging/EnhImage.h"
+#include "platform/Classes.h"
+#include "platform/Windows.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// How the test writes its own JPEG files, straight through the library.
+struct JpegRecipe {
+  int width = 33;
+  int height = 17;
+  int components = 3;  // 1 gray, 3 RGB, 4 CMYK
+  bool progressive = false;
+  int restartRows = 0;
+  std::vector<int> commentLengths;
+  bool adobeCmyk = true;
+  bool flat = false;  // one colour all over, for comparisons across JPEG's loss
+};
+
+// A picture with detail everywhere, so every decoding step shows in the pixels.
+JSAMPLE FlatSample(int c) {
+  constexpr JSAMPLE values[] = {30, 200, 90, 60};
+  return values[c];
+}
+
+JSAMPLE Sample(int x, int y, int c) {
+  return static_cast<JSAMPLE>((x * 37 + y * 11 + c * 85 + ((x ^ y) & 7) * 9) & 0xFF);
+}
+
+Bytes WriteJpeg(const JpegRecipe& recipe) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(recipe.width);
+  cinfo.image_height = static_cast<JDIMENSION>(recipe.height);
+  cinfo.input_components = recipe.components;
+  cinfo.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE
+                         : recipe.components == 4 ? JCS_CMYK
+                                                  : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  if (recipe.components == 4) {
+    // Adobe's files carry YCCK with their marker; plain CMYK files carry neither.
+    jpeg_set_colorspace(&cinfo, recipe.adobeCmyk ? JCS_YCCK : JCS_CMYK);
+    cinfo.write_Adobe_marker = recipe.adobeCmyk;
+  }
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  if (recipe.progressive) jpeg_simple_progression(&cinfo);
+  cinfo.restart_in_rows = recipe.restartRows;
+  jpeg_start_compress(&cinfo, TRUE);
+  for (int length : recipe.commentLengths) {
+    const std::vector<JOCTET> text(static_cast<std::size_t>(length), 'c');
+    jpeg_write_marker(&cinfo, JPEG_COM, text.data(), static_cast<unsigned>(length));
+  }
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(recipe.width * recipe.components));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = static_cast<int>(cinfo.next_scanline);
+    for (int x = 0; x < recipe.width; ++x)
+      for (int c = 0; c < recipe.components; ++c)
+        row[static_cast<std::size_t>(x * recipe.components + c)] =
+            recipe.flat ? FlatSample(c) : Sample(x, y, c);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+std::filesystem::path TempPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("lumora-jpeg-" + std::to_string(::getpid()) + "-" + name);
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// djpeg's own decode of the same bytes, as 0x00RRGGBB per pixel.
+std::vector<QRgb> Djpeg(const Bytes& jpeg, int& width, int& height) {
+  const auto in = TempPath("in.jpg");
+  const auto out = TempPath("out.pnm");
+  WriteFile(in, jpeg);
+  const std::string command = "djpeg -pnm -outfile '" + out.string() + "' '" + in.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream file(out, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  file >> magic >> width >> height >> maxValue;
+  file.get();
+  const int channels = magic == "P5" ? 1 : 3;
+  std::vector<unsigned char> data(static_cast<std::size_t>(width * height * channels));
+  file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  std::vector<QRgb> pixels;
+  for (int i = 0; i < width * height; ++i) {
+    const unsigned char* p = &data[static_cast<std::size_t>(i * channels)];
+    pixels.push_back(channels == 1 ? qRgb(p[0], p[0], p[0]) : qRgb(p[0], p[1], p[2]));
+  }
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+  return pixels;
+}
+
+TMemoryStream StreamOf(const Bytes& bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  return stream;
+}
+
+std::string LoadError(TJPEGBitmap& bitmap, const Bytes& bytes) {
+  TMemoryStream stream = StreamOf(bytes);
+  try {
+    bitmap.LoadFromStream(stream);
+  } catch (const EJPEGError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(JpegLoad, PixelsEqualDjpegOfTheSameLibrary) {
+  const struct {
+    const char* what;
+    JpegRecipe recipe;
+  } cases[] = {
+      {"colour baseline", {}},
+      {"grayscale", {.components = 1}},
+      {"progressive colour", {.width = 64, .height = 48, .progressive = true}},
+      {"progressive grayscale", {.components = 1, .progressive = true}},
+      {"width 1", {.width = 1, .height = 9}},
+      {"odd size", {.width = 101, .height = 67}},
+      {"comments of 0, 1 and 3000 bytes", {.commentLengths = {0, 1, 3000}}},
+      {"restart markers", {.width = 80, .height = 64, .restartRows = 1}},
+      {"larger than one input block", {.width = 300, .height = 200}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes jpeg = WriteJpeg(c.recipe);
+    int width = 0, height = 0;
+    const std::vector<QRgb> expected = Djpeg(jpeg, width, height);
+    TJPEGBitmap bitmap;
+    TMemoryStream stream = StreamOf(jpeg);
+    bitmap.LoadFromStream(stream);
+    ASSERT_EQ(bitmap.Width(), width);
+    ASSERT_EQ(bitmap.Height(), height);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if ((bitmap.Image().pixel(x, y) & 0xFFFFFF) !=
+            (expected[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF))
+          ++differing;
+    EXPECT_EQ(differing, 0);
+    if (c.recipe.components == 1) {
+      const QRgb p = bitmap.Image().pixel(width / 2, height / 2);
+      EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+    }
+  }
+}
+
+TEST(JpegLoad, FourComponentFilesBecomeRgb) {
+  for (const bool adobe : {true, false}) {
+    SCOPED_TRACE(adobe ? "Adobe (inverted) CMYK" : "plain CMYK");
+    const Bytes jpeg =
+        WriteJpeg({.width = 16, .height = 16, .components = 4, .adobeCmyk = adobe, .flat = true});
+    TJPEGBitmap bitmap;
+    TMemoryStream stream = StreamOf(jpeg);
+    bitmap.LoadFromStream(stream);
+    // The samples written were C, M, Y, K values (inverted in Adobe's files).
+    int c = FlatSample(0), m = FlatSample(1), y = FlatSample(2), k = FlatSample(3);
+    if (!adobe) {
+      c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    }
+    for (const auto& [px, py] : {std::pair{2, 3}, {9, 12}, {15, 0}}) {
+      const QRgb p = bitmap.Image().pixel(px, py);
+      EXPECT_NEAR(qRed(p), c * k / 255, 3) << px << "," << py;
+      EXPECT_NEAR(qGreen(p), m * k / 255, 3) << px << "," << py;
+      EXPECT_NEAR(qBlue(p), y * k / 255, 3) << px << "," << py;
+    }
+  }
+}
+
+TEST(JpegLoad, FailuresCarryTheLibraryMessage) {
+  const Bytes good = WriteJpeg({.width = 64, .height = 64});
+  Bytes corrupt = good;
+  for (std::size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; ++i) corrupt[i] = 0xFF;
+  Bytes truncated(good.begin(), good.begin() + static_cast<long>(good.size() * 2 / 3));
+  // Stray bytes in front of the end-of-image marker: noticed only while finishing.
+  Bytes strayBeforeEnd(good.begin(), good.end() - 2);
+  strayBeforeEnd.insert(strayBeforeEnd.end(), 64, 0x12);
+  strayBeforeEnd.insert(strayBeforeEnd.end(), {0xFF, 0xD9});
+
+  const struct {
+    const char* what;
+    Bytes bytes;
+    const char* message;
+    bool keepsOldPicture;
+  } cases[] = {
+      {"empty stream", {}, "Empty input file", true},
+      {"a bitmap", {'B', 'M', 1, 2, 3, 4}, "Not a JPEG file: starts with 0x42 0x4d", true},
+      {"cut short", truncated, "Premature end of JPEG file", true},
+      {"corrupt data", corrupt, "Corrupt JPEG data", true},
+      {"warning while finishing", strayBeforeEnd, "extraneous bytes before marker 0xd9", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TJPEGBitmap bitmap;
+    bitmap.SetSize(5, 7);
+    const std::string message = LoadError(bitmap, c.bytes);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    if (c.keepsOldPicture) {
+      EXPECT_EQ(bitmap.Width(), 5);
+      EXPECT_EQ(bitmap.Height(), 7);
+    } else {
+      EXPECT_EQ(bitmap.Width(), 64);  // the picture was taken over before finishing
+    }
+    EXPECT_EQ(Screen()->Cursor(), TCursor::crDefault);
+  }
+}
+
+TEST(JpegLoad, StreamEndsAtTheLastBlockReadAndReloadsAlike) {
+  const Bytes jpeg = WriteJpeg({.width = 40, .height = 30});
+  ASSERT_LT(jpeg.size(), 10240u);
+  Bytes withTail = jpeg;
+  withTail.resize(jpeg.size() + 30000, 0x5A);
+  TMemoryStream stream = StreamOf(withTail);
+  TJPEGBitmap bitmap;
+  bitmap.LoadFromStream(stream);
+  EXPECT_EQ(stream.Position(), 10240);  // one block of 10240 bytes was read
+
+  TMemoryStream again = StreamOf(jpeg);
+  TJPEGBitmap second;
+  second.LoadFromStream(again);
+  EXPECT_EQ(again.Position(), static_cast<std::int64_t>(jpeg.size()));
+  EXPECT_EQ(second.Image(), bitmap.Image());
+  again.SetPosition(0);
+  second.LoadFromStream(again);  // the same data twice gives the same picture
+  EXPECT_EQ(second.Image(), bitmap.Image());
+}
+
+TEST(JpegLoad, HourglassWhileLoadingAndHiddenPointerStaysHidden) {
+  TCursor during = TCursor::crDefault;
+  struct Spy : TStream {
+    TMemoryStream inner;
+    TCursor* seen;
+    std::int64_t Read(void* b, std::int64_t n) override {
+      *seen = Screen()->Cursor();
+      return inner.Read(b, n);
+    }
+    std::int64_t Write(const void*, std::int64_t) override { return 0; }
+    std::int64_t Seek(std::int64_t o, TSeekOrigin s) override { return inner.Seek(o, s); }
+  } spy;
+  spy.seen = &during;
+  const Bytes jpeg = WriteJpeg({});
+  spy.inner.WriteBuffer(jpeg.data(), static_cast<std::int64_t>(jpeg.size()));
+  spy.inner.SetPosition(0);
+  HideMouseCursor();
+  TJPEGBitmap bitmap;
+  bitmap.LoadFromStream(spy);
+  EXPECT_EQ(during, TCursor::crHourGlass);
+  EXPECT_EQ(Screen()->Cursor(), TCursor::crDefault);
+  EXPECT_LT(CursorDisplayCount(), 0);
+  ShowMouseCursor();
+}
+
+TEST(JpegLoad, StreamErrorsBecomeLoadErrors) {
+  struct Broken : TStream {
+    std::int64_t Read(void*, std::int64_t) override { throw EReadError("Stream read error"); }
+    std::int64_t Write(const void*, std::int64_t) override { return 0; }
+    std::int64_t Seek(std::int64_t, TSeekOrigin) override { return 0; }
+  } broken;
+  TJPEGBitmap bitmap;
+  try {
+    bitmap.LoadFromStream(broken);
+    FAIL();
+  } catch (const EJPEGError& error) {
+    EXPECT_STREQ(error.what(), "Stream read error");
+  }
+}
+
+TEST(JpegSave, RoundTripAndShortWrite) {
+  TJPEGBitmap original;
+  original.SetSize(57, 31);
+  original.Canvas()->Brush.Color = RGB(200, 30, 60);
+  original.Canvas()->FillRect(Rect(0, 0, 57, 31));
+  original.Canvas()->Brush.Color = RGB(10, 220, 90);
+  original.Canvas()->FillRect(Rect(0, 0, 20, 31));
+  TMemoryStream stream;
+  original.SaveToStream(stream);
+  const std::int64_t size = stream.Size();
+  stream.SetPosition(0);
+  std::uint8_t head[2] = {};
+  stream.ReadBuffer(head, 2);
+  EXPECT_EQ(head[0], 0xFF);
+  EXPECT_EQ(head[1], 0xD8);
+  stream.SetPosition(0);
+  TJPEGBitmap copy;
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.Width(), 57);
+  EXPECT_EQ(copy.Height(), 31);
+  const QRgb left = copy.Image().pixel(5, 15);
+  const QRgb right = copy.Image().pixel(45, 15);
+  EXPECT_NEAR(qRed(left), 10, 8);
+  EXPECT_NEAR(qGreen(left), 220, 8);
+  EXPECT_NEAR(qRed(right), 200, 8);
+  EXPECT_NEAR(qBlue(right), 60, 8);
+
+  struct Full : TStream {
+    std::int64_t room;
+    std::int64_t Read(void*, std::int64_t) override { return 0; }
+    std::int64_t Write(const void*, std::int64_t n) override {
+      const std::int64_t w = std::min(n, room);
+      room -= w;
+      return w;
+    }
+    std::int64_t Seek(std::int64_t, TSeekOrigin) override { return 0; }
+  };
+  for (const std::int64_t room : {std::int64_t{0}, size - 1}) {
+    Full full;
+    full.room = room;
+    try {
+      original.SaveToStream(full);
+      ADD_FAILURE() << "saved into " << room << " bytes";
+    } catch (const EJPEGError& error) {
+      EXPECT_STREQ(error.what(), "Output file write error --- out of disk space?");
+    }
+  }
+}
+
+TEST(JpegRegistry, JpgAndJpegFilesInAnyCaseDecodeAsJpeg) {
+  const Bytes jpeg = WriteJpeg({.width = 12, .height = 8});
+  for (const char* name : {"dog.jpg", "DOG2.JPG", "dog3.JpEg"}) {
+    const auto path = TempPath(name);
+    WriteFile(path, jpeg);
+    TPicture picture;
+    picture.LoadFromFile(path.string());
+    EXPECT_EQ(picture.Graphic()->ClassName(), "TJPEGBitmap") << name;
+    EXPECT_EQ(picture.Width(), 12);
+    std::filesystem::remove(path);
+  }
+  EXPECT_TRUE(TPicture::IsRegisteredExtension("JPG"));
+  EXPECT_TRUE(TPicture::IsRegisteredExtension("jpeg"));
+}
