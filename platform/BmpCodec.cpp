@@ -13,7 +13,14 @@ namespace {
 constexpr int FileHeaderSize = 14;
 constexpr int CoreHeaderSize = 12;
 constexpr std::uint32_t BI_RGB = 0;
+constexpr std::uint32_t BI_RLE8 = 1;
+constexpr std::uint32_t BI_RLE4 = 2;
 constexpr std::uint32_t BI_BITFIELDS = 3;
+constexpr std::uint32_t BI_JPEG = 4;
+constexpr std::uint32_t BI_PNG = 5;
+constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
+// Run-length data can describe many pixels per byte, but not without limit.
+constexpr std::int64_t MaxRlePixelsPerByte = 1024;
 // Larger than any real picture; keeps a hostile header from asking for absurd sizes.
 constexpr std::int64_t MaxDimension = 65535;
 
@@ -107,23 +114,46 @@ void CheckHeader(const BmpHeader& header) {
     default:
       Invalid(std::to_string(header.BitCount) + " bits per pixel is not a bitmap format");
   }
-  if (header.Compression == BI_BITFIELDS) {
-    if (header.BitCount != 16 && header.BitCount != 32) {
-      Invalid("bit-field masks need 16 or 32 bits per pixel");
-    }
-  } else if (header.Compression != BI_RGB) {
-    Invalid("its compression " + std::to_string(header.Compression) + " is not supported");
+  switch (header.Compression) {
+    case BI_RGB:
+      break;
+    case BI_BITFIELDS:
+    case BI_ALPHABITFIELDS:
+      if (header.BitCount != 16 && header.BitCount != 32) {
+        Invalid("bit-field masks need 16 or 32 bits per pixel");
+      }
+      break;
+    case BI_RLE8:
+    case BI_RLE4:
+      if (header.BitCount != (header.Compression == BI_RLE8 ? 8 : 4)) {
+        Invalid("run-length compression does not match its bits per pixel");
+      }
+      if (header.Height < 0) {
+        Invalid("run-length rows cannot be stored top-down");
+      }
+      break;
+    case BI_JPEG:
+    case BI_PNG:
+      Invalid("it holds embedded JPEG or PNG data, which is not supported");
+    default:
+      Invalid("its compression " + std::to_string(header.Compression) + " is unknown");
   }
 }
 
-std::vector<TColor> ReadColorTable(TStream& stream, const BmpHeader& header) {
+// roomBeforeData: bytes between the headers and the pixels, when the file says
+// where its pixels start; writers of short tables rely on it.
+std::vector<TColor> ReadColorTable(TStream& stream, const BmpHeader& header,
+                                   std::int64_t roomBeforeData) {
   if (header.BitCount > 8) {
     return {};
   }
   const std::uint32_t maxColors = 1u << header.BitCount;
-  const std::uint32_t count =
-      header.ColorsUsed == 0 ? maxColors : std::min(header.ColorsUsed, maxColors);
   const int entrySize = header.Core ? 3 : 4;
+  std::uint32_t count =
+      header.ColorsUsed == 0 ? maxColors : std::min(header.ColorsUsed, maxColors);
+  if (roomBeforeData >= 0) {
+    count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(roomBeforeData / entrySize));
+  }
   std::vector<std::uint8_t> raw(count * entrySize);
   ReadExactly(stream, raw.data(), static_cast<std::int64_t>(raw.size()), "colour table");
   std::vector<TColor> palette(maxColors, clBlack);
@@ -136,9 +166,11 @@ std::vector<TColor> ReadColorTable(TStream& stream, const BmpHeader& header) {
 
 // Reads the masks that follow a 40-byte header, and the defaults where there are none.
 void ReadMasks(TStream& stream, BmpHeader& header) {
-  if (header.Compression == BI_BITFIELDS && header.HeaderSize == 40) {
-    std::uint8_t raw[12];
-    ReadExactly(stream, raw, 12, "bit-field masks");
+  const bool fields = header.Compression == BI_BITFIELDS || header.Compression == BI_ALPHABITFIELDS;
+  if (fields && header.HeaderSize == 40) {
+    std::uint8_t raw[16];
+    const int count = header.Compression == BI_ALPHABITFIELDS ? 16 : 12;
+    ReadExactly(stream, raw, count, "bit-field masks");
     header.Masks = {U32(raw), U32(raw + 4), U32(raw + 8)};
   } else if (header.Compression == BI_RGB && header.BitCount == 16) {
     header.Masks = {0x7C00, 0x03E0, 0x001F};
@@ -216,6 +248,71 @@ void DecodeRow(const std::uint8_t* row, const BmpHeader& header,
   }
 }
 
+// Expands run-length data into palette indices, row 0 being the bottom row.
+std::vector<std::uint8_t> ExpandRle(const std::vector<std::uint8_t>& data, const BmpHeader& header) {
+  const auto width = static_cast<int>(header.Width);
+  const auto height = static_cast<int>(header.Height);
+  const bool four = header.Compression == BI_RLE4;
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, 0);
+  const auto put = [&](std::int64_t x, std::int64_t y, std::uint8_t index) {
+    if (x >= 0 && x < width && y >= 0 && y < height) {
+      indices[static_cast<std::size_t>(y * width + x)] = index;
+    }
+  };
+  std::size_t at = 0;
+  const auto next = [&]() -> std::uint8_t {
+    if (at >= data.size()) {
+      Invalid("the file ends inside its run-length data");
+    }
+    return data[at++];
+  };
+  std::int64_t x = 0;  // wide enough that no run of runs overflows it
+  std::int64_t y = 0;
+  while (y < height) {
+    if (at >= data.size() && x == 0) {
+      break;  // rows left out at the end stay in colour 0, as other readers leave them
+    }
+    const int count = next();
+    const std::uint8_t value = next();
+    if (count > 0) {
+      for (int i = 0; i < count; ++i, ++x) {
+        put(x, y, four ? static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 0xF) : value);
+      }
+      continue;
+    }
+    switch (value) {
+      case 0:  // end of line
+        x = 0;
+        ++y;
+        break;
+      case 1:  // end of bitmap
+        return indices;
+      case 2:  // move right and up
+        x += next();
+        y += next();
+        break;
+      default: {  // a literal run of value pixels, padded to a 16-bit boundary
+        const int bytes = four ? (value + 1) / 2 : value;
+        for (int i = 0; i < bytes; ++i) {
+          const std::uint8_t byte = next();
+          if (!four) {
+            put(x++, y, byte);
+            continue;
+          }
+          put(x++, y, static_cast<std::uint8_t>(byte >> 4));
+          if (2 * i + 1 < value) {
+            put(x++, y, static_cast<std::uint8_t>(byte & 0xF));
+          }
+        }
+        if (bytes % 2 != 0) {
+          (void)next();
+        }
+      }
+    }
+  }
+  return indices;
+}
+
 }  // namespace
 
 DecodedBmp DecodeBmp(TStream& stream) {
@@ -234,7 +331,10 @@ DecodedBmp DecodeBmp(TStream& stream) {
   BmpHeader header = ReadInfoHeader(stream);
   CheckHeader(header);
   ReadMasks(stream, header);
-  std::vector<TColor> palette = ReadColorTable(stream, header);
+  const std::int64_t tableStart = stream.Position() - start;
+  const std::int64_t roomBeforeData =
+      dataOffset > tableStart ? dataOffset - tableStart : (dataOffset == 0 ? -1 : 0);
+  std::vector<TColor> palette = ReadColorTable(stream, header, roomBeforeData);
 
   const std::int64_t width = header.Width;
   const std::int64_t height = std::abs(header.Height);
@@ -245,9 +345,10 @@ DecodedBmp DecodeBmp(TStream& stream) {
     }
     stream.SetPosition(start + dataOffset);
   }
-  // Refuse before allocating: the file must hold every row it declares.
+  // Refuse before allocating: the file must hold what it declares.
   const std::int64_t left = available - (stream.Position() - start);
-  if (rowBytes * height > left) {
+  const bool rle = header.Compression == BI_RLE8 || header.Compression == BI_RLE4;
+  if (rle ? width * height > left * MaxRlePixelsPerByte : rowBytes * height > left) {
     Invalid("the file ends inside its pixel data");
   }
 
@@ -257,13 +358,24 @@ DecodedBmp DecodeBmp(TStream& stream) {
   if (result.Image.isNull()) {
     Invalid("there is not enough memory for its pixels");
   }
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
-  const bool bottomUp = header.Height > 0;
-  for (std::int64_t i = 0; i < height; ++i) {
-    ReadExactly(stream, row.data(), rowBytes, "pixel data");
-    const int y = static_cast<int>(bottomUp ? height - 1 - i : i);
-    DecodeRow(row.data(), header, palette,
-              reinterpret_cast<QRgb*>(result.Image.scanLine(y)));
+  if (rle) {
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(left));
+    ReadExactly(stream, data.data(), left, "run-length data");
+    const std::vector<std::uint8_t> indices = ExpandRle(data, header);
+    BmpHeader plain = header;
+    plain.BitCount = 8;
+    for (std::int64_t y = 0; y < height; ++y) {
+      DecodeRow(&indices[static_cast<std::size_t>(y * width)], plain, palette,
+                reinterpret_cast<QRgb*>(result.Image.scanLine(static_cast<int>(height - 1 - y))));
+    }
+  } else {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
+    const bool bottomUp = header.Height > 0;
+    for (std::int64_t i = 0; i < height; ++i) {
+      ReadExactly(stream, row.data(), rowBytes, "pixel data");
+      const int y = static_cast<int>(bottomUp ? height - 1 - i : i);
+      DecodeRow(row.data(), header, palette, reinterpret_cast<QRgb*>(result.Image.scanLine(y)));
+    }
   }
   result.Monochrome = header.BitCount == 1 && palette.size() == 2 &&
                       ((palette[0] == clBlack && palette[1] == clWhite) ||

@@ -216,6 +216,59 @@ std::vector<std::uint8_t> MakeBmp(int width, int height, int bits,
   return out;
 }
 
+// Any bitmap file: the header size (12, 40, 108, 124), compression, masks and raw pixel data.
+struct BmpSpec {
+  int width = 0;
+  int height = 0;  // negative: top-down
+  int bits = 24;
+  int headerSize = 40;
+  std::uint32_t compression = 0;
+  std::vector<std::uint32_t> masks;  // behind a 40-byte header, or inside a larger one
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> data;
+};
+
+std::vector<std::uint8_t> MakeBmpFile(const BmpSpec& spec) {
+  std::vector<std::uint8_t> header;
+  if (spec.headerSize == 12) {
+    Put32(header, 12);
+    Put16(header, static_cast<unsigned>(spec.width));
+    Put16(header, static_cast<unsigned>(spec.height));
+    Put16(header, 1);
+    Put16(header, static_cast<unsigned>(spec.bits));
+  } else {
+    Put32(header, static_cast<std::uint32_t>(spec.headerSize));
+    Put32(header, static_cast<std::uint32_t>(spec.width));
+    Put32(header, static_cast<std::uint32_t>(spec.height));
+    Put16(header, 1);
+    Put16(header, static_cast<unsigned>(spec.bits));
+    Put32(header, spec.compression);
+    for (int i = 0; i < 5; ++i) Put32(header, i == 3 ? static_cast<std::uint32_t>(spec.palette.size()) : 0);
+    if (spec.headerSize == 40) {
+      for (auto m : spec.masks) Put32(header, m);
+    } else {
+      for (std::size_t i = 0; i < 4; ++i) Put32(header, i < spec.masks.size() ? spec.masks[i] : 0);
+      header.resize(static_cast<std::size_t>(spec.headerSize) + 4 * (spec.headerSize == 40 ? spec.masks.size() : 0), 0);
+    }
+  }
+  std::vector<std::uint8_t> table;
+  for (std::uint32_t entry : spec.palette) {
+    table.push_back(static_cast<std::uint8_t>(entry));
+    table.push_back(static_cast<std::uint8_t>(entry >> 8));
+    table.push_back(static_cast<std::uint8_t>(entry >> 16));
+    if (spec.headerSize != 12) table.push_back(0);
+  }
+  const auto offset = static_cast<std::uint32_t>(14 + header.size() + table.size());
+  std::vector<std::uint8_t> out = {'B', 'M'};
+  Put32(out, offset + static_cast<std::uint32_t>(spec.data.size()));
+  Put32(out, 0);
+  Put32(out, offset);
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), table.begin(), table.end());
+  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  return out;
+}
+
 TBitmap LoadBmp(const std::vector<std::uint8_t>& bytes) {
   TMemoryStream stream;
   stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
@@ -252,6 +305,88 @@ TEST(BitmapLoad, EightBitUsesItsPaletteAndTopDownRows) {
   EXPECT_EQ(pixel(2, 1), RGB(0x12, 0x34, 0x56));
   EXPECT_NE(bitmap.Palette(), 0u);
   EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf8bit);
+}
+
+// Each kind of file, with the pixels it must give (as rows of 0x00RRGGBB, top row first).
+TEST(BitmapLoad, EveryKindUsersHave) {
+  const std::vector<std::uint32_t> grays = {0x000000, 0x404040, 0x808080, 0xFFFFFF};
+  std::vector<std::uint32_t> sixteen;
+  for (std::uint32_t i = 0; i < 16; ++i) sixteen.push_back(i * 0x111111);
+  const struct {
+    const char* what;
+    BmpSpec spec;
+    std::vector<std::vector<std::uint32_t>> rows;
+  } cases[] = {
+      {"1-bit", {.width = 10, .height = 2, .bits = 1, .palette = {0x0000FF, 0xFFFF00},
+                 .data = {0b10100000, 0b01000000, 0, 0, 0b11000000, 0, 0, 0}},
+       {{0xFFFF00, 0xFFFF00, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF},
+        {0xFFFF00, 0x0000FF, 0xFFFF00, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0xFFFF00}}},
+      {"4-bit", {.width = 3, .height = 1, .bits = 4, .palette = sixteen, .data = {0x1F, 0x80, 0, 0}},
+       {{0x111111, 0xFFFFFF, 0x888888}}},
+      {"16-bit 5-5-5", {.width = 2, .height = 1, .bits = 16, .data = {0x00, 0x7C, 0x1F, 0x00}},
+       {{0xFF0000, 0x0000FF}}},
+      {"16-bit 5-6-5 masks", {.width = 2, .height = 1, .bits = 16, .compression = 3,
+                              .masks = {0xF800, 0x07E0, 0x001F}, .data = {0xE0, 0x07, 0x00, 0xF8}},
+       {{0x00FF00, 0xFF0000}}},
+      {"32-bit", {.width = 1, .height = 2, .bits = 32, .data = {3, 2, 1, 0, 0x30, 0x20, 0x10, 0}},
+       {{0x102030}, {0x010203}}},
+      {"32-bit masks in a V5 header, top-down",
+       {.width = 2, .height = -1, .bits = 32, .headerSize = 124, .compression = 3,
+        .masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, .data = {1, 2, 3, 9, 4, 5, 6, 9}},
+       {{0x010203, 0x040506}}},
+      {"24-bit V4 header", {.width = 1, .height = 1, .bits = 24, .headerSize = 108, .data = {1, 2, 3, 0}},
+       {{0x030201}}},
+      {"core header 8-bit", {.width = 2, .height = 1, .bits = 8, .headerSize = 12, .palette = grays,
+                             .data = {3, 1, 0, 0}},
+       {{0xFFFFFF, 0x404040}}},
+      {"RLE8: runs, literal, end of line, delta, end of bitmap",
+       {.width = 4, .height = 3, .bits = 8, .compression = 1, .palette = grays,
+        .data = {3, 2, 0, 0,           // bottom row: three of colour 2, end of line
+                 0, 3, 1, 3, 1, 0,     // literal 1 3 1 (padded), row 1
+                 0, 0,                 // end of line
+                 0, 2, 2, 0,           // move right 2 on the top row
+                 1, 3, 0, 1}},         // one of colour 3, end of bitmap
+       {{0x000000, 0x000000, 0xFFFFFF, 0x000000},
+        {0x404040, 0xFFFFFF, 0x404040, 0x000000},
+        {0x808080, 0x808080, 0x808080, 0x000000}}},
+      {"RLE4: alternating runs and an odd literal",
+       {.width = 5, .height = 1, .bits = 4, .compression = 2, .palette = sixteen,
+        .data = {3, 0x1F, 0, 3, 0x23, 0x40, 0, 1}},
+       {{0x111111, 0xFFFFFF, 0x111111, 0x222222, 0x333333}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TBitmap bitmap = LoadBmp(MakeBmpFile(c.spec));
+    ASSERT_EQ(bitmap.Height(), static_cast<int>(c.rows.size()));
+    ASSERT_EQ(bitmap.Width(), static_cast<int>(c.rows[0].size()));
+    for (std::size_t y = 0; y < c.rows.size(); ++y)
+      for (std::size_t x = 0; x < c.rows[y].size(); ++x)
+        EXPECT_EQ(bitmap.Image().pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF,
+                  c.rows[y][x]) << x << "," << y;
+  }
+}
+
+TEST(BitmapLoad, DamagedRunLengthFiles) {
+  const std::vector<std::uint32_t> two = {0, 0xFFFFFF};
+  const struct {
+    const char* what;
+    BmpSpec spec;
+  } cases[] = {
+      {"ends inside a run", {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two, .data = {2}}},
+      {"ends inside a literal", {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two,
+                                 .data = {0, 4, 1, 1}}},
+      {"ends inside a row", {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two,
+                             .data = {2, 1}}},
+      {"top-down", {.width = 4, .height = -2, .bits = 8, .compression = 1, .palette = two, .data = {0, 1}}},
+      {"RLE8 on 4 bits", {.width = 4, .height = 2, .bits = 4, .compression = 1, .palette = two, .data = {0, 1}}},
+      {"too many pixels for its bytes", {.width = 60000, .height = 60000, .bits = 8, .compression = 1,
+                                         .palette = two, .data = {0, 1}}},
+      {"embedded PNG", {.width = 4, .height = 2, .bits = 0, .compression = 5, .data = {0, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(LoadBmp(MakeBmpFile(c.spec)), EInvalidGraphic);
+  }
 }
 
 TEST(BitmapLoad, SaveThenLoadKeepsThePixels) {
