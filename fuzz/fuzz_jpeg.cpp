@@ -1,0 +1,19 @@
+// Any bytes given to the JPEG loader end in a picture or an EJPEGError, with
+// nothing leaked on the way out.
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/EnhImage.h"
+#include "platform/Classes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TMemoryStream stream;
+  stream.WriteBuffer(data, static_cast<std::int64_t>(size));
+  stream.SetPosition(0);
+  TJPEGBitmap bitmap;
+  try {
+    bitmap.LoadFromStream(stream);
+  } catch (const EJPEGError&) {
+  }
+  return 0;
+}
