@@ -419,20 +419,6 @@ bool ReadDib(const TBitmap& bitmap, DibHeader& header, std::vector<std::uint8_t>
   return true;
 }
 
-// Writes the working image back into the bitmap.
-void WriteDib(TBitmap& bitmap, const DibHeader& header, const std::vector<std::uint8_t>& image) {
-  QImage pixels(header.Width, header.Height, QImage::Format_RGB32);
-  const std::size_t stride = DibRowBytes(static_cast<std::size_t>(header.Width) * 24);
-  for (int row = 0; row < header.Height; ++row) {
-    const std::uint8_t* source = image.data() + stride * static_cast<std::size_t>(row);
-    auto* target = reinterpret_cast<QRgb*>(pixels.scanLine(header.Height - 1 - row));
-    for (int x = 0; x < header.Width; ++x) {
-      target[x] = qRgb(source[3 * x + 2], source[3 * x + 1], source[3 * x]);
-    }
-  }
-  bitmap.SetImage(std::move(pixels));
-}
-
 // Adobe writes CMYK inverted; plain CMYK is not.
 void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, bool inverted) {
   int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
@@ -447,26 +433,29 @@ void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, bool inverted) {
   bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
 }
 
-// The decoded rows, top row first, go into the working image from its last row up.
-void JpegRowsToDib(j_decompress_ptr cinfo, JSAMPARRAY rows, int count, std::uint8_t* image,
-                   std::size_t stride, int& targetRow) {
+// The decoded rows, top row first, go into the picture from its last DIB row up.
+// Here a bitmap's own pixels are already device-independent (32 bits, 0x00RRGGBB),
+// so the decoder writes them directly: no second copy of the picture is needed.
+void JpegRowsToDib(j_decompress_ptr cinfo, JSAMPARRAY rows, int count, TBitmap& target,
+                   int& targetRow) {
   const int width = static_cast<int>(cinfo->output_width);
+  const int height = static_cast<int>(cinfo->output_height);
   for (int i = 0; i < count; ++i, --targetRow) {
     const JSAMPLE* s = rows[i];
-    std::uint8_t* t = image + stride * static_cast<std::size_t>(targetRow);
+    std::uint32_t* t = target.ScanLine(height - 1 - targetRow);
     if (cinfo->out_color_space == JCS_GRAYSCALE) {
       for (int j = 0; j < width; ++j) {
-        t[3 * j] = t[3 * j + 1] = t[3 * j + 2] = s[j];
+        t[j] = 0xFF000000u | (std::uint32_t{s[j]} * 0x010101u);
       }
     } else if (cinfo->out_color_space == JCS_CMYK) {
       for (int j = 0; j < width; ++j) {
-        CmykToBgr(s + 4 * j, t + 3 * j, cinfo->saw_Adobe_marker);
+        std::uint8_t bgr[3];
+        CmykToBgr(s + 4 * j, bgr, cinfo->saw_Adobe_marker);
+        t[j] = 0xFF000000u | (std::uint32_t{bgr[2]} << 16) | (std::uint32_t{bgr[1]} << 8) | bgr[0];
       }
     } else {
-      for (int j = 0; j < width; ++j) {
-        t[3 * j] = s[3 * j + 2];
-        t[3 * j + 1] = s[3 * j + 1];
-        t[3 * j + 2] = s[3 * j];
+      for (int j = 0; j < width; ++j, s += 3) {
+        t[j] = 0xFF000000u | (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
       }
     }
   }
@@ -575,10 +564,6 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   TBitmap temporary;
   temporary.SetSize(1, 1);
   temporary.SetSize(width, height);
-  const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
-  DibHeader header;
-  std::vector<std::uint8_t> image(DibSizes(temporary).ImageSize);
-  ReadDib(temporary, header, image);
 
   int targetRow = height - 1;
   if (!RunProtected(decoder.errors, [&] {
@@ -587,15 +572,11 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
             cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), RowsPerCall);
         while (cinfo->output_scanline < cinfo->output_height) {
           const int n = static_cast<int>(jpeg_read_scanlines(cinfo, rows, RowsPerCall));
-          JpegRowsToDib(cinfo, rows, n, image.data(), stride, targetRow);
+          JpegRowsToDib(cinfo, rows, n, temporary, targetRow);
         }
       })) {
     decoder.Fail();
   }
-
-  WriteDib(temporary, header, image);
-  image.clear();
-  image.shrink_to_fit();
   Assign(temporary);
 
   // A warning while finishing still fails the load, after the picture was taken over.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Classes.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -354,7 +355,7 @@ DecodedBmp DecodeBmp(TStream& stream) {
 
   DecodedBmp result;
   result.BitCount = header.BitCount;
-  result.Image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+  result.Image = NewRgbImage(static_cast<int>(width), static_cast<int>(height));
   if (result.Image.isNull()) {
     Invalid("there is not enough memory for its pixels");
   }

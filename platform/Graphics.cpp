@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <sys/mman.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <map>
 
 #include "platform/BmpCodec.h"
@@ -251,6 +254,25 @@ void TGraphic::SaveToFile(const std::string& fileName) const {
   SaveToStream(stream);
 }
 
+// ---- pixel memory ----
+
+QImage NewRgbImage(int width, int height) {
+  constexpr std::size_t HugePage = std::size_t{2} << 20;
+  const std::size_t bytesPerLine = 4 * static_cast<std::size_t>(std::max(width, 0));
+  const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(std::max(height, 0));
+  if (bytes < 2 * HugePage || bytesPerLine > static_cast<std::size_t>(INT32_MAX)) {
+    return QImage(width, height, QImage::Format_RGB32);
+  }
+  const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+  void* memory = std::aligned_alloc(HugePage, rounded);
+  if (memory == nullptr) {
+    return QImage();
+  }
+  madvise(memory, rounded, MADV_HUGEPAGE);
+  return QImage(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine),
+                QImage::Format_RGB32, std::free, memory);
+}
+
 // ---- TBitmap ----
 
 namespace {
@@ -312,7 +334,11 @@ void TBitmap::ResizeKeepingPixels(int width, int height) {
   }
   QImage resized;
   if (width > 0 && height > 0) {
-    resized = QImage(width, height, QImage::Format_RGB32);
+    resized = NewRgbImage(width, height);
+    if (resized.isNull()) {
+      throw EInvalidGraphic("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
+                            std::to_string(height) + " pixels");
+    }
     resized.fill(Qt::white);
     if (!image_.isNull()) {
       QPainter painter(&resized);
@@ -330,6 +356,10 @@ void TBitmap::ResizeKeepingPixels(int width, int height) {
 void TBitmap::SetWidth(int width) { ResizeKeepingPixels(width, Height()); }
 void TBitmap::SetHeight(int height) { ResizeKeepingPixels(Width(), height); }
 void TBitmap::SetSize(int width, int height) { ResizeKeepingPixels(width, height); }
+
+std::uint32_t* TBitmap::ScanLine(int row) {
+  return reinterpret_cast<std::uint32_t*>(image_.scanLine(row));
+}
 
 TCanvas* TBitmap::Canvas() {
   if (!canvas_) {

@@ -143,6 +143,8 @@ public:
 
   // The pixels, always 32-bit RGB in memory; for the layer and tests.
   const QImage& Image() const { return image_; }
+  // One row of pixels (0x00RRGGBB each), top row first, for writing in place.
+  std::uint32_t* ScanLine(int row);
   void SetImage(QImage image);
 
 protected:
@@ -198,6 +200,10 @@ private:
 
   std::unique_ptr<TGraphic> graphic_;
 };
+
+// A 32-bit RGB image of that size, its pixels not yet set. Large pictures get
+// memory in huge pages, which saves most of the page faults of a first write.
+QImage NewRgbImage(int width, int height);
 
 // The colour as Qt draws it; system colours follow the desktop's palette.
 QColor ToQColor(TColor color);

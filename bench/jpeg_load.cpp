@@ -1,0 +1,24 @@
+// Decodes one JPEG file through TJPEGBitmap::LoadFromStream, as the saver does.
+//   jpeg_load FILE     decode and print the size
+//   jpeg_load --base   start up the same way and decode nothing (the memory base line)
+#include <iostream>
+#include <string>
+
+#include "imaging/EnhImage.h"
+#include "platform/Classes.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: jpeg_load FILE | --base\n";
+    return 2;
+  }
+  const std::string file = argv[1];
+  if (file == "--base") {
+    return 0;
+  }
+  TFileStream stream(file, fmOpenRead | fmShareDenyNone);
+  TJPEGBitmap bitmap;
+  bitmap.LoadFromStream(stream);
+  std::cout << bitmap.Width() << " x " << bitmap.Height() << '\n';
+  return 0;
+}
