@@ -37,6 +37,7 @@ public:
   void SetSize(std::int64_t size);
   void Clear();
   const std::uint8_t* Memory() const { return data_.data(); }
+  std::uint8_t* Memory() { return data_.data(); }
 
 private:
   std::vector<std::uint8_t> data_;

@@ -47,12 +47,14 @@ void TPanel::paintEvent(QPaintEvent*) {
 
 TTimer::TTimer(QObject* owner) : QObject(owner) {
   timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    if (OnTimer) {
-      Guarded(OnTimer);
-    }
-  });
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Fire(); });
   Restart();
+}
+
+void TTimer::Fire() {
+  if (OnTimer) {
+    Guarded(OnTimer);
+  }
 }
 
 void TTimer::SetEnabled(bool enabled) {

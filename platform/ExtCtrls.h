@@ -39,6 +39,8 @@ public:
   // An interval of 0 or less never ticks.
   void SetInterval(int milliseconds);
   std::function<void()> OnTimer;
+  // One tick now, as the message loop would deliver it (errors go to the error box).
+  void Fire();
 
 private:
   void Restart();

@@ -171,6 +171,15 @@ void TApplication::HandleException(const std::exception& error) { ShowException(
 
 void TApplication::ShowException(const std::string& message) {
   std::cerr << Title << ": " << message << '\n';
+  // Timers go on while the box is open; their errors must not pile up boxes.
+  if (showingError_) {
+    return;
+  }
+  showingError_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{showingError_};
   MessageBox(TMessageBoxRequest{Title, message, TMsgDlgType::mtError, mbOK, 0});
 }
 
@@ -179,6 +188,12 @@ TModalResult TApplication::MessageBox(const TMessageBoxRequest& request) {
     return MessageBoxHandler(request);
   }
   return ShowMessageBoxOnScreen(request);
+}
+
+void TApplication::FormGone(TForm* form) {
+  if (activeForm_ == form) {
+    activeForm_ = nullptr;
+  }
 }
 
 void TApplication::FormClosed(TForm* form) {
@@ -314,10 +329,17 @@ TModalResult TForm::ShowModal() {
     if (OnShow) {
       Guarded(OnShow);
     }
+    TForm* const previous = Application->activeForm_;
+    Application->activeForm_ = this;
     if (OnActivate) {
       Guarded(OnActivate);
     }
     Application->ModalFormHandler(*this);
+    // As on screen: the form underneath becomes active again when this one goes.
+    Application->activeForm_ = previous;
+    if (previous != nullptr && previous->OnActivate) {
+      Guarded(previous->OnActivate);
+    }
     return modalResult_ == mrNone ? mrCancel : modalResult_;
   }
   setWindowModality(Qt::ApplicationModal);
@@ -338,14 +360,27 @@ void TForm::DoCreate() {
   }
 }
 
+TForm::~TForm() {
+  if (Application != nullptr) {
+    Application->FormGone(this);
+  }
+}
+
 bool TForm::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) {
     if (property("lumoraCapturePending").toBool()) {
       setProperty("lumoraCapturePending", false);
       grabMouse();
     }
-    if (OnActivate) {
-      Guarded(OnActivate);
+    // Only a change of the active form counts, as when another form of ours closes;
+    // focus coming back from a message box or another program does not.
+    if (Application == nullptr || Application->activeForm_ != this) {
+      if (Application != nullptr) {
+        Application->activeForm_ = this;
+      }
+      if (OnActivate) {
+        Guarded(OnActivate);
+      }
     }
   }
   return TControl::event(event);

@@ -50,6 +50,7 @@ public:
 
   // Runs OnCreate; the application calls it once the form's controls exist.
   void DoCreate();
+  ~TForm() override;
 
 protected:
   bool event(QEvent* event) override;
@@ -93,6 +94,8 @@ public:
   int ExitCode = 0;
 
   TForm* MainForm() const { return mainForm_; }
+  // The form that was activated last; a message box coming and going leaves it so.
+  TForm* ActiveForm() const { return activeForm_; }
   QWidget* Owner() const { return owner_.get(); }
 
   std::string Title = "Lumora";
@@ -112,11 +115,14 @@ public:
 private:
   friend class TForm;
   void FormClosed(TForm* form);
+  void FormGone(TForm* form);
 
   std::unique_ptr<QApplication> qtApplication_;
   std::unique_ptr<QWidget> owner_;
   TForm* mainForm_ = nullptr;
+  TForm* activeForm_ = nullptr;
   bool terminated_ = false;
+  bool showingError_ = false;
 };
 
 // The one application object of the program, while it exists.

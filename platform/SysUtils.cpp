@@ -9,6 +9,11 @@ std::mt19937& Generator() {
   static std::mt19937 generator;
   return generator;
 }
+
+std::optional<std::uint32_t>& FixedSeed() {
+  static std::optional<std::uint32_t> seed;
+  return seed;
+}
 }  // namespace
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
@@ -77,12 +82,18 @@ std::string Format(const std::string& pattern, const std::string& argument) {
 }
 
 void Randomize() {
+  if (FixedSeed()) {
+    Generator().seed(*FixedSeed());
+    return;
+  }
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count() ^
                    std::chrono::system_clock::now().time_since_epoch().count();
   Generator().seed(static_cast<std::uint32_t>(now ^ (now >> 32)));
 }
 
 void SetRandSeed(std::uint32_t seed) { Generator().seed(seed); }
+
+void FixRandomSeed(std::optional<std::uint32_t> seed) { FixedSeed() = seed; }
 
 int Random(int range) {
   if (range <= 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +50,8 @@ std::string UpperCase(std::string text);  // ASCII letters only
 std::string Format(const std::string& pattern, const std::string& argument);  // one %s
 
 // One generator for the program, as the programs expect.
-void Randomize();                    // seed from the clock
+void Randomize();                      // seed from the clock
 void SetRandSeed(std::uint32_t seed);  // for tests
+// Makes Randomize seed with a fixed value instead of the clock (tests); nullopt undoes it.
+void FixRandomSeed(std::optional<std::uint32_t> seed);
 int Random(int range);               // 0 <= result < range; 0 when range <= 0

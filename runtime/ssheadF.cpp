@@ -1,5 +1,7 @@
 #include "runtime/ssheadF.h"
 
+#include <cstdlib>
+
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "platform/Windows.h"
@@ -9,6 +11,8 @@ namespace ssheadF {
 formats::SaverSettings SaverSettings;
 std::string SaverPath;
 TSSForm* SSForm = nullptr;
+bool MovingLeft = true;
+bool MovingUp = true;
 
 PackRead ReadPackSettings(const std::string& saverPath) {
   TFileStream stream(saverPath, fmOpenRead | fmShareDenyNone);
@@ -60,7 +64,12 @@ TSSForm::TSSForm() {
   Timer2 = new TTimer(this);
   Timer2->SetInterval(1000);
 
+  Timer1->OnTimer = [this] { Timer1Timer(); };
+  Timer2->OnTimer = [this] { Timer2Timer(); };
+
   OnCreate = [this] { FormCreate(); };
+  OnActivate = [this] { FormActivate(); };
+  OnMouseMove = [this](TShiftState shift, int x, int y) { FormMouseMove(shift, x, y); };
   OnClose = [this](TCloseAction& action) { FormClose(action); };
   OnKeyDown = [this](Word& key, TShiftState shift) { FormKeyDown(key, shift); };
   OnKeyPress = [this](char& key) { FormKeyPress(key); };
@@ -90,6 +99,157 @@ void TSSForm::ApplySettings() {
   SetCapture(this);
 }
 
+// ---- the slide show ----
+
+void TSSForm::FormActivate() {
+  SetWindowState(TWindowState::wsMaximized);
+  LastMouseX = -1;
+  LastMouseY = -1;
+  Randomize();
+  TickCount = 0;
+  PlaceCount = 1;
+  SecondCount = 0;
+  Timer1->SetEnabled(true);
+  Timer2->SetEnabled(true);
+  EnhImage1->Hide();
+  PictureIndex = 1;
+  LoadPicture();
+  PlaceAtRandom();
+  EnhImage1->Show();
+  MovingUp = true;  // a floating picture starts towards the top left
+  MovingLeft = true;
+  SetCapture(this);
+}
+
+void TSSForm::PlaceAtRandom() {
+  const int x = Random(ClientWidth() - EnhImage1->Width());
+  const int y = Random(ClientHeight() - EnhImage1->Height());
+  EnhImage1->SetTop(y);
+  EnhImage1->SetLeft(x);
+}
+
+namespace {
+
+// The picture's bytes, read from the running file; only this picture is held.
+void ReadPictureBytes(const formats::PictureSlot& slot, std::int32_t index,
+                      TMemoryStream& pictureStream) {
+  TFileStream file(SaverPath, fmOpenRead | fmShareDenyNone);
+  const std::int64_t start = std::int64_t{formats::PackOffset} + slot.Offset;
+  // A damaged directory must not make us read elsewhere or allocate what the file lacks.
+  if (slot.Offset < 0 || slot.Size < 0 || start + slot.Size > file.Size()) {
+    throw Exception("Picture " + std::to_string(index) + " (" + slot.Name() +
+                    ") cannot be read: it lies outside the screen saver file.");
+  }
+  pictureStream.SetPosition(0);
+  pictureStream.SetSize(slot.Size);
+  file.Seek(start, TSeekOrigin::soBeginning);
+  if (slot.Size > 0) {
+    file.ReadBuffer(pictureStream.Memory(), slot.Size);
+  }
+}
+
+}  // namespace
+
+void TSSForm::LoadPicture() {
+  if (PictureIndex < 1 || PictureIndex > static_cast<std::int32_t>(formats::PictureSlotCount)) {
+    throw Exception("There is no picture " + std::to_string(PictureIndex) +
+                    " in this screen saver.");
+  }
+  const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(PictureIndex - 1)];
+  TMemoryStream PictureStream;
+  TBitmap BmpPicture;
+  TJPEGBitmap JpegPicture;
+  ReadPictureBytes(slot, PictureIndex, PictureStream);
+  PictureStream.SetPosition(0);
+  TBitmap& picture = formats::IsJpegName(slot.Name()) ? JpegPicture : BmpPicture;
+  picture.LoadFromStream(PictureStream);
+  PictureStream.Clear();
+
+  if (picture.Width() <= Panel1->Width() && picture.Height() <= Panel1->Height()) {
+    EnhImage1->SetAlign(TAlign::alNone);
+    EnhImage1->SetScaleStyle(TScaleStyle::ssNormal);
+    EnhImage1->SetAutoSize(true);
+  } else {
+    // Too large: shrunk to fit the panel, proportions kept, from its top left.
+    EnhImage1->SetAutoSize(false);
+    EnhImage1->SetAlign(TAlign::alClient);
+    EnhImage1->SetScaleStyle(TScaleStyle::ssScale);
+  }
+  EnhImage1->Picture()->Assign(&picture);
+  PlaceAtRandom();
+}
+
+void TSSForm::PlaceRandomly() {
+  ++PlaceCount;
+  EnhImage1->Hide();
+  Repaint();
+  PlaceAtRandom();
+  EnhImage1->Show();
+}
+
+void TSSForm::FloatStep() {
+  EnhImage1->Hide();
+  // The left and top edges are tested before the move, the right and bottom after it.
+  if (EnhImage1->Left() <= 0) {
+    MovingLeft = false;
+  }
+  if (EnhImage1->Top() <= 0) {
+    MovingUp = false;
+  }
+  EnhImage1->SetLeft(MovingLeft ? EnhImage1->Left() - 5 : EnhImage1->Left() + 5);
+  EnhImage1->SetTop(MovingUp ? EnhImage1->Top() - 5 : EnhImage1->Top() + 5);
+  if (ClientWidth() - EnhImage1->Width() < EnhImage1->Left()) {
+    MovingLeft = true;
+  }
+  if (ClientHeight() - EnhImage1->Height() < EnhImage1->Top()) {
+    MovingUp = true;
+  }
+  EnhImage1->Show();
+}
+
+void TSSForm::NextPicture() {
+  ++PictureIndex;
+  if (PictureIndex > SaverSettings.PictureCount) {
+    PictureIndex = 1;
+  }
+  if (SaverSettings.PictureCount > 1) {
+    LoadPicture();
+  }
+}
+
+void TSSForm::Timer2Timer() { ++SecondCount; }
+
+void TSSForm::Timer1Timer() {
+  ++TickCount;
+  if (SaverSettings.FloatMode != 0) {
+    if (SecondCount >= SaverSettings.FloatSeconds) {
+      Timer2->SetEnabled(false);
+      SecondCount = 0;
+      // Whether or not the next picture loads, its second count starts again.
+      struct RestartTimer2 {
+        TTimer* timer;
+        ~RestartTimer2() { timer->SetEnabled(true); }
+      } restart{Timer2};
+      NextPicture();
+    }
+    FloatStep();
+  } else if (TickCount >= SaverSettings.RandomSeconds) {
+    if (PlaceCount != SaverSettings.RandomTimes) {
+      TickCount = 0;
+      PlaceRandomly();
+    } else {
+      NextPicture();
+      PlaceCount = 0;
+      TickCount = 0;
+      Timer1->SetEnabled(false);
+      PlaceRandomly();
+      Timer1->SetEnabled(true);
+    }
+  }
+}
+
+// ---- the end of the show ----
+
 void TSSForm::FormClose(TCloseAction& action) {
   ShowMouseCursor();
   action = TCloseAction::caFree;
@@ -100,3 +260,18 @@ void TSSForm::FormKeyDown(Word&, TShiftState) { Close(); }
 void TSSForm::FormKeyPress(char&) { Close(); }
 
 void TSSForm::FormMouseDown(TMouseButton, TShiftState, int, int) { Close(); }
+
+// Only a clear movement ends the show: 13 pixels or more in both directions from
+// the first position seen; smaller movements add up.
+void TSSForm::FormMouseMove(TShiftState, int x, int y) {
+  if (LastMouseX == -1 && LastMouseY == -1) {
+    LastMouseX = x;
+    LastMouseY = y;
+    return;
+  }
+  if (std::abs(x - LastMouseX) > 12 && std::abs(y - LastMouseY) > 12) {
+    LastMouseX = x;
+    LastMouseY = y;
+    Close();
+  }
+}

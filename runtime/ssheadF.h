@@ -22,10 +22,29 @@ public:
   void FormCreate();
   // Colours the window, hides the pointer, sets the step timer and takes the mouse.
   void ApplySettings();
+  void FormActivate();
   void FormClose(TCloseAction& action);
   void FormKeyDown(Word& key, TShiftState shift);
   void FormKeyPress(char& key);
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void FormMouseMove(TShiftState shift, int x, int y);
+  void Timer1Timer();
+  void Timer2Timer();
+
+  void LoadPicture();
+  void PlaceRandomly();
+  void FloatStep();
+
+  std::int32_t TickCount = 0;     // Timer1 ticks since the last placement
+  std::int32_t SecondCount = 0;   // Timer2 ticks since the last picture change
+  std::int32_t PlaceCount = 0;    // placements of the current picture
+  std::int32_t PictureIndex = 1;  // slot on screen, 1-based
+  std::int32_t LastMouseX = -1;   // mouse reference point; -1, -1 = none yet
+  std::int32_t LastMouseY = -1;
+
+private:
+  void PlaceAtRandom();
+  void NextPicture();
 };
 
 namespace ssheadF {
@@ -35,6 +54,9 @@ extern formats::SaverSettings SaverSettings;
 // The running saver file, read again for every picture.
 extern std::string SaverPath;
 extern TSSForm* SSForm;
+// The float direction: towards the left edge, towards the top edge.
+extern bool MovingLeft;
+extern bool MovingUp;
 
 struct PackRead {
   formats::SaverSettings Settings;

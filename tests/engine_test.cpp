@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Classes.h"
+#include "platform/SysUtils.h"
+#include "platform/Windows.h"
+#include "runtime/ssheadF.h"
+
+using namespace ssheadF;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+Bytes Encoded(const TBitmap& bitmap) {
+  TMemoryStream stream;
+  bitmap.SaveToStream(stream);
+  return Bytes(stream.Memory(), stream.Memory() + stream.Size());
+}
+
+// A picture whose size tells it apart from the others.
+template <class Bitmap = TBitmap>
+Bytes Picture(int width, int height, TColor color = clRed) {
+  Bitmap bitmap;
+  bitmap.SetSize(width, height);
+  bitmap.Canvas()->Brush.Color = color;
+  bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
+  return Encoded(bitmap);
+}
+
+struct Slot {
+  std::string name;
+  Bytes bytes;
+};
+
+// A saver file: the stub's place taken by zeros, then the pack as the compiler lays it out.
+std::string WriteSaver(formats::SaverSettings& settings, const std::vector<Slot>& pictures) {
+  Bytes blocks;
+  settings.PictureCount = static_cast<std::int32_t>(pictures.size());
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    auto& slot = settings.Pictures[i];
+    slot.SetName(pictures[i].name);
+    slot.Offset = static_cast<std::int32_t>(formats::SaverSettingsSize + blocks.size());
+    slot.Size = static_cast<std::int32_t>(pictures[i].bytes.size());
+    blocks.insert(blocks.end(), pictures[i].bytes.begin(), pictures[i].bytes.end());
+  }
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("lumora-engine-" + std::to_string(::getpid()) + ".SCR");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const Bytes stub(formats::PackOffset, 0);
+  const auto record = formats::EncodeSettings(settings);
+  out.write(reinterpret_cast<const char*>(stub.data()), static_cast<std::streamsize>(stub.size()));
+  out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  out.write(reinterpret_cast<const char*>(blocks.data()), static_cast<std::streamsize>(blocks.size()));
+  return path.string();
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FixRandomSeed(20261217);
+    saved_ = Application->MessageBoxHandler;
+    Application->MessageBoxHandler = [this](const TMessageBoxRequest& box) {
+      errors_.push_back(box.Text);
+      return mrOk;
+    };
+    settings_ = formats::NewProjectSettings();
+  }
+  void TearDown() override {
+    if (form_ != nullptr) {
+      form_->Release();
+      Application->ProcessMessages();
+    }
+    Application->MessageBoxHandler = saved_;
+    FixRandomSeed(std::nullopt);
+    std::filesystem::remove(SaverPath);
+    ShowMouseCursor();
+  }
+
+  // Builds the window on an 800 x 600 screen and starts the show, without waiting for anything.
+  void Start(const std::vector<Slot>& pictures) {
+    SaverPath = WriteSaver(settings_, pictures);
+    SaverSettings = settings_;
+    form_ = new TSSForm();  // owned by the application
+    form_->SetBounds(0, 0, 800, 600);
+    form_->OnCloseQuery = [this](bool& canClose) {
+      ++closeRequests_;
+      canClose = false;
+    };
+    Guarded([this] { form_->FormActivate(); });  // as the window's activation runs it
+  }
+  void Ticks(int count) {
+    for (int i = 0; i < count; ++i) form_->Timer1->Fire();
+  }
+  void Seconds(int count) {
+    for (int i = 0; i < count; ++i) form_->Timer2->Fire();
+  }
+  TEnhImage& Image() { return *form_->EnhImage1; }
+  int Shown() const { return form_->EnhImage1->Picture()->Width(); }  // pictures differ in width
+  TPoint At() { return TPoint{Image().Left(), Image().Top()}; }
+
+  formats::SaverSettings settings_;
+  TSSForm* form_ = nullptr;
+  std::vector<std::string> errors_;
+  int closeRequests_ = 0;
+  std::function<TModalResult(const TMessageBoxRequest&)> saved_;
+};
+
+std::vector<Slot> ThreePictures() {
+  return {{"A.BMP", Picture(100, 50)}, {"B.BMP", Picture(120, 60)}, {"C.BMP", Picture(140, 70)}};
+}
+
+}  // namespace
+
+TEST_F(EngineTest, ActivationStartsFromSlotOneAtARandomPlace) {
+  Start(ThreePictures());
+  EXPECT_EQ(Shown(), 100);
+  EXPECT_TRUE(Image().Visible());
+  EXPECT_EQ(Image().Width(), 100);
+  EXPECT_GE(Image().Left(), 0);
+  EXPECT_LT(Image().Left(), 800 - 100);
+  EXPECT_LT(Image().Top(), 600 - 50);
+  EXPECT_EQ(form_->PlaceCount, 1);
+  EXPECT_EQ(form_->LastMouseX, -1);
+  EXPECT_TRUE(MovingLeft);
+  EXPECT_TRUE(MovingUp);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(EngineTest, RandomModeOnePlacePerPicture) {
+  settings_.RandomTimes = 1;
+  settings_.RandomSeconds = 1;
+  Start(ThreePictures());
+  std::vector<int> seen;
+  for (int i = 0; i < 5; ++i) {
+    Ticks(1);
+    seen.push_back(Shown());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{120, 140, 100, 120, 140}));
+}
+
+TEST_F(EngineTest, RandomModeThreePlacesOfFiveSeconds) {
+  settings_.RandomTimes = 3;
+  settings_.RandomSeconds = 5;
+  Start(ThreePictures());
+  std::vector<TPoint> places = {At()};
+  for (int second = 1; second <= 45; ++second) {
+    const TPoint before = At();
+    Ticks(1);
+    const bool placement = second % 5 == 0;
+    if (!placement) {
+      EXPECT_EQ(At(), before) << "second " << second;
+    } else {
+      places.push_back(At());
+    }
+    const int expected = second < 15 ? 100 : second < 30 ? 120 : second < 45 ? 140 : 100;
+    EXPECT_EQ(Shown(), expected) << "second " << second;
+  }
+  // Each placement moved the picture (this seed gives no repeats).
+  for (std::size_t i = 1; i < places.size(); ++i) EXPECT_NE(places[i], places[i - 1]) << i;
+  EXPECT_EQ(form_->PlaceCount, 1);
+}
+
+TEST_F(EngineTest, FloatModeStepsDiagonallyAndTurnsAtEachEdge) {
+  settings_.FloatMode = 1;
+  Start({{"A.BMP", Picture(100, 50)}});
+  Image().SetBounds(10, 8, 100, 50);
+  Ticks(1);
+  EXPECT_EQ(At(), (TPoint{5, 3}));
+  Ticks(1);
+  EXPECT_EQ(At(), (TPoint{0, -2}));  // top passed by 2; both still moving up-left
+  Ticks(1);
+  EXPECT_EQ(At(), (TPoint{5, 3}));  // turned at both edges before moving
+  EXPECT_FALSE(MovingLeft);
+  EXPECT_FALSE(MovingUp);
+
+  // The left and top edges are passed by at most 4 pixels.
+  MovingLeft = MovingUp = true;
+  Image().SetBounds(1, 1, 100, 50);
+  Ticks(1);
+  EXPECT_EQ(At(), (TPoint{-4, -4}));
+  Ticks(1);
+  EXPECT_EQ(At(), (TPoint{1, 1}));
+
+  // The right and bottom edges are passed by up to 5: the test comes after the move.
+  MovingLeft = MovingUp = false;
+  Image().SetBounds(700, 550, 100, 50);  // exactly at the right and bottom edges
+  Ticks(1);
+  EXPECT_EQ(At(), (TPoint{705, 555}));
+  EXPECT_TRUE(MovingLeft);
+  EXPECT_TRUE(MovingUp);
+  Ticks(1);
+  EXPECT_EQ(At(), (TPoint{700, 550}));
+}
+
+TEST_F(EngineTest, FloatModeChangesPictureAfterFloatSeconds) {
+  settings_.FloatMode = 1;
+  settings_.FloatSeconds = 5;
+  Start(ThreePictures());
+  Seconds(4);
+  Ticks(1);
+  EXPECT_EQ(Shown(), 100);
+  Seconds(1);
+  MovingLeft = false;  // the direction carries over to the next picture
+  Ticks(1);
+  EXPECT_EQ(Shown(), 120);
+  EXPECT_EQ(form_->SecondCount, 0);
+  EXPECT_TRUE(form_->Timer2->Enabled());
+  EXPECT_FALSE(MovingLeft);
+}
+
+TEST_F(EngineTest, ASinglePictureIsLoadedOnce) {
+  settings_.RandomTimes = 1;
+  settings_.RandomSeconds = 1;
+  Start({{"A.BMP", Picture(100, 50)}});
+  std::filesystem::resize_file(SaverPath, formats::PackOffset);  // any further load would fail
+  const TPoint first = At();
+  Ticks(3);
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(Shown(), 100);
+  EXPECT_NE(At(), first);  // random mode keeps moving it
+}
+
+TEST_F(EngineTest, PictureOfThePanelsSizeFitsAtTheOrigin) {
+  Start({{"A.BMP", Picture(800, 600)}});
+  EXPECT_TRUE(Image().AutoSize());
+  EXPECT_EQ(Image().ScaleStyle(), TScaleStyle::ssNormal);
+  EXPECT_EQ(At(), (TPoint{0, 0}));
+  EXPECT_EQ(Image().Width(), 800);
+}
+
+TEST_F(EngineTest, OversizedPictureIsShrunkAndStaysThenTheNextFitsAndMoves) {
+  settings_.FloatMode = 1;
+  settings_.FloatSeconds = 2;
+  Start({{"WIDE.BMP", Picture(900, 300)}, {"SMALL.BMP", Picture(100, 50)}});
+  EXPECT_FALSE(Image().AutoSize());
+  EXPECT_EQ(Image().Align(), TAlign::alClient);
+  EXPECT_EQ(Image().ScaleStyle(), TScaleStyle::ssScale);
+  EXPECT_EQ(Image().DrawnRect(), Rect(0, 0, 800, 266));
+  Ticks(3);
+  EXPECT_EQ(At(), (TPoint{0, 0}));  // float steps do not move it
+
+  Seconds(2);
+  Ticks(1);
+  EXPECT_EQ(Shown(), 100);
+  EXPECT_TRUE(Image().AutoSize());
+  EXPECT_EQ(Image().Align(), TAlign::alNone);
+  EXPECT_EQ(Image().Width(), 100);
+  const TPoint before = At();
+  Ticks(1);
+  EXPECT_NE(At(), before);
+}
+
+TEST_F(EngineTest, LowerCaseJpgIsDecodedAsJpeg) {
+  settings_.RandomTimes = 1;
+  settings_.RandomSeconds = 1;
+  const Bytes jpeg = Picture<TJPEGBitmap>(64, 48);
+  Start({{"dog.jpg", jpeg}, {"CAT.BMP", jpeg}});
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(Shown(), 64);
+  Ticks(1);  // JPEG bytes under a bitmap name do not decode
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("Bitmap image is not valid"), std::string::npos) << errors_[0];
+}
+
+TEST_F(EngineTest, MouseMovementTable) {
+  Start(ThreePictures());
+  const struct {
+    int x, y;
+    int closesAfter;
+  } moves[] = {
+      {400, 300, 0},  // the first event only sets the reference point
+      {420, 300, 0},  // 20 right only
+      {420, 312, 0},  // 12 down is not enough
+      {425, 313, 1},  // 25 right and 13 down from the reference point
+  };
+  for (const auto& m : moves) {
+    form_->FormMouseMove(0, m.x, m.y);
+    EXPECT_EQ(closeRequests_, m.closesAfter) << m.x << "," << m.y;
+  }
+  // Small movements add up until both distances reach 13.
+  form_->LastMouseX = form_->LastMouseY = -1;
+  closeRequests_ = 0;
+  form_->FormMouseMove(0, 100, 100);
+  for (int step = 1; step <= 6; ++step) form_->FormMouseMove(0, 100 + 3 * step, 100 + 3 * step);
+  EXPECT_EQ(closeRequests_, 1);  // at 15, 15
+  form_->FormMouseMove(0, 60, 140);  // 60 - 118 = -58 and 140 - 118 = 22 from the new point
+  EXPECT_EQ(closeRequests_, 2);
+}
+
+TEST_F(EngineTest, KeysAndButtonsEndTheShow) {
+  Start(ThreePictures());
+  Word key = 'A';
+  form_->FormKeyDown(key, 0);
+  char ch = 'a';
+  form_->FormKeyPress(ch);
+  form_->FormMouseDown(TMouseButton::mbRight, 0, 5, 5);
+  EXPECT_EQ(closeRequests_, 3);
+}
+
+TEST_F(EngineTest, BrokenPictureIsReportedAndRandomModeGoesOn) {
+  settings_.RandomTimes = 1;
+  settings_.RandomSeconds = 1;
+  std::vector<Slot> pictures = ThreePictures();
+  pictures[1].bytes.resize(20);  // a damaged bitmap
+  Start(pictures);
+  Ticks(1);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(Shown(), 100);  // the previous picture stays
+  Ticks(1);
+  EXPECT_EQ(Shown(), 140);  // the next tick moves on to the following slot
+  EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(EngineTest, BrokenPictureIsReportedAndFloatModeGoesOn) {
+  settings_.FloatMode = 1;
+  settings_.FloatSeconds = 3;
+  std::vector<Slot> pictures = ThreePictures();
+  pictures[1].bytes.resize(20);
+  Start(pictures);
+  Seconds(3);
+  Ticks(1);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(Shown(), 100);
+  EXPECT_TRUE(form_->Timer2->Enabled());
+  EXPECT_EQ(form_->SecondCount, 0);
+  const TPoint before = At();
+  Ticks(1);
+  EXPECT_NE(At(), before);  // the previous picture keeps drifting
+  Seconds(3);
+  Ticks(1);
+  EXPECT_EQ(Shown(), 140);
+}
+
+TEST_F(EngineTest, SlotsPointingOutsideTheFileFailBeforeTakingMemory) {
+  settings_.RandomTimes = 1;
+  settings_.RandomSeconds = 1;
+  Start(ThreePictures());
+  const struct {
+    std::int32_t offset, size;
+  } damaged[] = {{-10, 100}, {235, -1}, {235, 2000000000}, {2000000000, 10}};
+  for (const auto& d : damaged) {
+    errors_.clear();
+    form_->PictureIndex = 1;
+    SaverSettings.Pictures[1].Offset = d.offset;
+    SaverSettings.Pictures[1].Size = d.size;
+    Ticks(1);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("outside the screen saver file"), std::string::npos) << errors_[0];
+  }
+}
+
+TEST_F(EngineTest, NeverIndexesPastTheTenSlots) {
+  settings_.RandomTimes = 1;
+  settings_.RandomSeconds = 1;
+  Start(ThreePictures());
+  SaverSettings.PictureCount = 12;
+  form_->PictureIndex = 10;
+  Ticks(1);  // slot 11 does not exist
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("no picture 11"), std::string::npos) << errors_[0];
+}
