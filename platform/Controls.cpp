@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include "platform/Forms.h"
+
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   TShiftState shift = 0;
   if (modifiers & Qt::ShiftModifier) shift |= ssShift;
@@ -78,6 +80,18 @@ void TControl::SetColor(TColor color) {
 void TControl::SetControlStyle(unsigned style) {
   controlStyle_ = style;
   setAttribute(Qt::WA_OpaquePaintEvent, (style & csOpaque) != 0);
+}
+
+void TControl::Repaint() {
+  // The window lets this paint through at once, however recent the last one was.
+  auto* form = dynamic_cast<TForm*>(window());
+  if (form != nullptr) {
+    form->paintNow_ = true;
+  }
+  repaint();
+  if (form != nullptr) {
+    form->paintNow_ = false;
+  }
 }
 
 TBitmap TControl::Snapshot() {

@@ -55,7 +55,7 @@ public:
 
   void Invalidate() { update(); }
   // Paints at once, without waiting for the message loop.
-  void Repaint() { repaint(); }
+  void Repaint();
 
   // Renders the control and its children into a new bitmap.
   TBitmap Snapshot();

@@ -366,7 +366,35 @@ TForm::~TForm() {
   }
 }
 
+// Changes that come faster than this are painted together: a step timer of 1 ms
+// must neither flood the display nor starve input.
+constexpr qint64 MinFrameInterval = 8;  // ms
+
+// True when the window's pending repaint waits for the next frame instead.
+bool TForm::MergeUpdate() {
+  if (paintNow_) {
+    return false;
+  }
+  const qint64 since = lastSync_.isValid() ? lastSync_.elapsed() : MinFrameInterval;
+  if (since >= MinFrameInterval) {
+    lastSync_.start();
+    return false;
+  }
+  if (!syncPending_) {
+    syncPending_ = true;
+    QTimer::singleShot(static_cast<int>(MinFrameInterval - since), Qt::PreciseTimer, this, [this] {
+      syncPending_ = false;
+      // Qt owns posted events.
+      QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    });
+  }
+  return true;
+}
+
 bool TForm::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest && MergeUpdate()) {
+    return true;
+  }
   if (event->type() == QEvent::WindowActivate) {
     if (property("lumoraCapturePending").toBool()) {
       setProperty("lumoraCapturePending", false);

@@ -1,6 +1,7 @@
 // Windows (forms) and the application object with its message loop.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <functional>
 #include <memory>
@@ -62,9 +63,16 @@ private:
   void ApplyWindowFlags();
   void PlaceOnScreen();
 
+  bool MergeUpdate();
+
   TWindowState windowState_ = TWindowState::wsNormal;
   TModalResult modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
+  QElapsedTimer lastSync_;
+  bool syncPending_ = false;
+  bool paintNow_ = false;
+
+  friend class TControl;
 };
 
 class TApplication {

@@ -71,7 +71,7 @@ pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
 
-# make_saver OUT BBGGRR FLOATMODE FLOATSPEED PICTURE...: the stub with a pack behind it.
+# make_saver OUT [SETTING=VALUE...] PICTURE...: the stub with a pack behind it.
 make_saver() {
   "$BIN/make_pack" saver "$BIN/LUMORA.BIN" "$@"
 }

@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb 800 600
 
 "$BIN/make_pack" bmp "$WORK/A.BMP" 40 30 ff0000
-make_saver "$WORK/TEST.SCR" 00336699 0 990 "$WORK/A.BMP"
+make_saver "$WORK/TEST.SCR" color=00336699 "$WORK/A.BMP"
 
 for args in "" "/C" "/P 123" "/A" "-S" "/S:123" "/SS" "S"; do
   start=$(date +%s%N)

@@ -6,7 +6,7 @@ start_xvfb 1024 768
 probe="$BIN/cursor_probe"
 
 "$BIN/make_pack" bmp "$WORK/A.BMP" 40 30 ff0000
-make_saver "$WORK/TEST.SCR" 00336699 0 990 "$WORK/A.BMP"   # BackColor 0x00BBGGRR
+make_saver "$WORK/TEST.SCR" color=00336699 "$WORK/A.BMP"   # BackColor 0x00BBGGRR
 
 xdotool mousemove 500 400
 [ "$("$probe")" = visible ] || fail "the pointer is not visible before the saver starts"
@@ -21,11 +21,10 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
   fail "the window is ${WIDTH}x${HEIGHT} at $X,$Y, not the whole screen"
 
 screenshot "$WORK/shot.png"
-for point in "0 0" "1023 767" "512 384" "1023 0" "0 767" "700 100"; do
-  # shellcheck disable=SC2086
-  colour=$(pixel "$WORK/shot.png" $point)
-  [ "$colour" = "153,102,51" ] || fail "pixel at $point is $colour, not the pack's 153,102,51"
-done
+# Everything but the one 40 x 30 picture is the pack's colour (BackColor 0x00336699).
+read -r left top right bottom count _ <<<"$("$BIN/shot_probe" "$WORK/shot.png" 996633)"
+[ "$count" -eq 1200 ] && [ $((right - left)) -eq 40 ] && [ $((bottom - top)) -eq 30 ] ||
+  fail "besides the picture, the screen is not all background: $left $top $right $bottom $count"
 echo "ok: the screen is covered in the background colour"
 
 [ "$("$probe")" = hidden ] || fail "the pointer is visible while the saver runs"
@@ -40,7 +39,7 @@ echo "ok: a key ends the saver with status 0"
 
 # The bare stub, and a pack that lists no pictures: a message, then an orderly end.
 cp "$BIN/LUMORA.BIN" "$WORK/BARE.SCR"
-make_saver "$WORK/EMPTY.SCR" 00336699 0 990
+make_saver "$WORK/EMPTY.SCR" color=00336699
 for saver in BARE EMPTY; do
   "$WORK/$saver.SCR" /S 2>"$WORK/err" &
   pid=$!

@@ -1,6 +1,9 @@
-// Makes test material: solid bitmaps, and saver files of a stub and a pack.
+// Makes test material: solid pictures, and saver files of a stub and a pack.
 //   make_pack bmp OUT WIDTH HEIGHT RRGGBB
-//   make_pack saver STUB OUT BBGGRR FLOATMODE FLOATSPEED PICTURE...
+//   make_pack jpg OUT WIDTH HEIGHT RRGGBB
+//   make_pack saver STUB OUT [SETTING=VALUE...] PICTURE...
+// Settings: color (BBGGRR, hexadecimal), float, speed, float-seconds,
+// random-seconds, random-times; the rest keep a new project's values.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,7 @@
 
 #include "formats/SaverSettings.h"
 #include "platform/Classes.h"
+#include "imaging/EnhImage.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -25,11 +29,12 @@ std::vector<char> ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+template <class Bitmap>
 int MakeBitmap(char** argv) {
   const int width = std::atoi(argv[3]);
   const int height = std::atoi(argv[4]);
   const long rgb = std::strtol(argv[5], nullptr, 16);
-  TBitmap bitmap;
+  Bitmap bitmap;
   bitmap.SetSize(width, height);
   bitmap.Canvas()->Brush.Color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
@@ -38,16 +43,39 @@ int MakeBitmap(char** argv) {
 }
 
 // Lays out the pack as the builder's compiler does: each distinct name stored once.
+void ApplySetting(formats::SaverSettings& settings, const std::string& setting) {
+  const auto equals = setting.find('=');
+  const std::string key = setting.substr(0, equals);
+  const std::string value = setting.substr(equals + 1);
+  const int number = std::atoi(value.c_str());
+  if (key == "color") {
+    settings.BackColor = static_cast<std::int32_t>(std::strtol(value.c_str(), nullptr, 16));
+  } else if (key == "float") {
+    settings.FloatMode = static_cast<std::uint8_t>(number);
+  } else if (key == "speed") {
+    settings.FloatSpeed = number;
+  } else if (key == "float-seconds") {
+    settings.FloatSeconds = number;
+  } else if (key == "random-seconds") {
+    settings.RandomSeconds = number;
+  } else if (key == "random-times") {
+    settings.RandomTimes = number;
+  } else {
+    throw std::runtime_error("unknown setting " + key);
+  }
+}
+
 int MakeSaver(int argc, char** argv) {
   formats::SaverSettings settings = formats::NewProjectSettings();
-  settings.BackColor = static_cast<std::int32_t>(std::strtol(argv[4], nullptr, 16));
-  settings.FloatMode = static_cast<std::uint8_t>(std::atoi(argv[5]));
-  settings.FloatSpeed = std::atoi(argv[6]);
   std::vector<char> blocks;
   std::map<std::string, std::pair<std::int32_t, std::int32_t>> stored;
   int count = 0;
-  for (int i = 7; i < argc && count < 10; ++i, ++count) {
+  for (int i = 4; i < argc && count < 10; ++i) {
     const std::string path = argv[i];
+    if (path.find('=') != std::string::npos) {
+      ApplySetting(settings, path);
+      continue;
+    }
     const std::string name = ExtractFileName(path);
     auto found = stored.find(name);
     if (found == stored.end()) {
@@ -60,6 +88,7 @@ int MakeSaver(int argc, char** argv) {
     slot.SetName(name);
     slot.Offset = found->second.first;
     slot.Size = found->second.second;
+    ++count;
   }
   settings.PictureCount = count;
 
@@ -83,13 +112,16 @@ int main(int argc, char** argv) {
   try {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "bmp" && argc == 6) {
-      return MakeBitmap(argv);
+      return MakeBitmap<TBitmap>(argv);
     }
-    if (mode == "saver" && argc >= 7) {
+    if (mode == "jpg" && argc == 6) {
+      return MakeBitmap<TJPEGBitmap>(argv);
+    }
+    if (mode == "saver" && argc >= 4) {
       return MakeSaver(argc, argv);
     }
-    std::cerr << "usage: make_pack bmp OUT WIDTH HEIGHT RRGGBB\n"
-                 "       make_pack saver STUB OUT BBGGRR FLOATMODE FLOATSPEED [PICTURE...]\n";
+    std::cerr << "usage: make_pack bmp|jpg OUT WIDTH HEIGHT RRGGBB\n"
+                 "       make_pack saver STUB OUT [SETTING=VALUE...] [PICTURE...]\n";
     return 2;
   } catch (const std::exception& error) {
     std::cerr << "make_pack: " << error.what() << '\n';
