@@ -42,6 +42,7 @@ HPALETTE TEnhImage::GetPalette() const {
 }
 
 void TEnhImage::PictureChanged() {
+  scaled_ = TBitmap();
   const int b = border_ ? 2 : 0;
   if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0) {
     SetBounds(Left(), Top(), picture_.Width() + b, picture_.Height() + b);
@@ -105,21 +106,34 @@ TRect TEnhImage::DrawnRect() const {
   return Rect(x, y, x + w, y + h);
 }
 
+// The picture at the drawn size. Resampling a large photo costs far more than
+// copying it, so the result is kept until the picture or the size changes.
+const TBitmap& TEnhImage::ScaledPicture(int width, int height) {
+  if (scaled_.Width() != width || scaled_.Height() != height) {
+    scaled_.SetSize(width, height);
+    scaled_.Canvas()->StretchDraw(Rect(0, 0, width, height), *picture_.Graphic());
+  }
+  return scaled_;
+}
+
 void TEnhImage::Paint() {
   const TRect dest = DrawnRect();
   if (dest.Width() > 0 && dest.Height() > 0) {
     const TGraphic& graphic = *picture_.Graphic();
+    const int w = dest.Width();
+    const int h = dest.Height();
+    const bool sameSize = w == graphic.Width() && h == graphic.Height();
     if (!transparent_) {
-      Canvas()->StretchDraw(dest, graphic);
+      if (sameSize) {
+        Canvas()->StretchDraw(dest, graphic);
+      } else {
+        Canvas()->Draw(dest.Left, dest.Top, ScaledPicture(w, h));
+      }
     } else {
-      const int w = dest.Width();
-      const int h = dest.Height();
-      TBitmap scaled;
-      scaled.SetSize(w, h);
-      scaled.Canvas()->StretchDraw(Rect(0, 0, w, h), graphic);
+      const TBitmap& scaled = ScaledPicture(w, h);
       Canvas()->Brush.Color = clBtnFace;
       // The background colour is read after scaling.
-      const TColor background = scaled.Canvas()->Pixel(0, h - 1);
+      const TColor background = FromQRgb(scaled.Image().pixel(0, h - 1));
       Canvas()->BrushCopy(dest, scaled, Rect(0, 0, w, h), background);
     }
   }

@@ -53,6 +53,7 @@ protected:
 
 private:
   void PictureChanged();
+  const TBitmap& ScaledPicture(int width, int height);
   template <class Value>
   void Change(Value& field, Value value);
 
@@ -64,6 +65,7 @@ private:
   bool overSize_ = false;
   bool center_ = false;
   bool transparent_ = false;
+  TBitmap scaled_;  // the picture at the last drawn size
 };
 
 // A bitmap that loads from and saves to JPEG streams; once loaded it is an

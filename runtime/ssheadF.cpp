@@ -162,7 +162,19 @@ void TSSForm::LoadPicture() {
   ReadPictureBytes(slot, PictureIndex, PictureStream);
   PictureStream.SetPosition(0);
   TBitmap& picture = formats::IsJpegName(slot.Name()) ? JpegPicture : BmpPicture;
-  picture.LoadFromStream(PictureStream);
+
+  // Only one picture is held at a time: the one on screen gives up its memory
+  // before the next is decoded. The screen keeps showing it, as nothing is
+  // painted until this load is over; should the load fail, it comes back.
+  const std::int32_t shown = shownIndex_;
+  EnhImage1->Picture()->Assign(static_cast<const TGraphic*>(nullptr));
+  shownIndex_ = 0;
+  try {
+    picture.LoadFromStream(PictureStream);
+  } catch (...) {
+    RestorePicture(shown);
+    throw;
+  }
   PictureStream.Clear();
 
   if (picture.Width() <= Panel1->Width() && picture.Height() <= Panel1->Height()) {
@@ -176,7 +188,29 @@ void TSSForm::LoadPicture() {
     EnhImage1->SetScaleStyle(TScaleStyle::ssScale);
   }
   EnhImage1->Picture()->Assign(&picture);
+  shownIndex_ = PictureIndex;
   PlaceAtRandom();
+}
+
+// Brings back the picture of a slot that was on screen, where it stood.
+void TSSForm::RestorePicture(std::int32_t index) {
+  if (index < 1) {
+    return;
+  }
+  try {
+    const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(index - 1)];
+    TMemoryStream stream;
+    ReadPictureBytes(slot, index, stream);
+    stream.SetPosition(0);
+    TBitmap BmpPicture;
+    TJPEGBitmap JpegPicture;
+    TBitmap& picture = formats::IsJpegName(slot.Name()) ? JpegPicture : BmpPicture;
+    picture.LoadFromStream(stream);
+    EnhImage1->Picture()->Assign(&picture);
+    shownIndex_ = index;
+  } catch (const std::exception&) {
+    // It loaded before; if it no longer does, the screen shows the background.
+  }
 }
 
 void TSSForm::PlaceRandomly() {
@@ -188,6 +222,11 @@ void TSSForm::PlaceRandomly() {
 }
 
 void TSSForm::FloatStep() {
+  // A picture that fills the panel cannot move; hiding and showing it would only
+  // repaint the whole screen on every step.
+  if (EnhImage1->Align() != TAlign::alNone) {
+    return;
+  }
   EnhImage1->Hide();
   // The left and top edges are tested before the move, the right and bottom after it.
   if (EnhImage1->Left() <= 0) {

@@ -45,6 +45,9 @@ public:
 private:
   void PlaceAtRandom();
   void NextPicture();
+  void RestorePicture(std::int32_t index);
+
+  std::int32_t shownIndex_ = 0;  // the slot whose picture EnhImage1 holds; 0 = none
 };
 
 namespace ssheadF {

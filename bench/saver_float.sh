@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The saver in float mode on a 1920 x 1080 X server: steps per second achieved
+# against steps asked at 10 ms and 1 ms with a 640 x 480 picture, the CPU share,
+# and the peak memory with a pack of ten 12-megapixel JPEG pictures against one.
+#   bench/saver_float.sh [BUILD_DIR]    (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+bin=$build/bin
+seconds=${SECONDS_PER_RUN:-8}
+work=$(mktemp -d /tmp/lumora-bench.XXXXXX)
+xvfb_pid=""
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r number <"$work/displayfd"
+export DISPLAY=":$number" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+"$bin/make_pack" bmp "$work/PIC.BMP" 640 480 d04020
+for speed in 990 999; do
+  "$bin/make_pack" saver "$bin/LUMORA.BIN" "$work/F$speed.SCR" float=1 speed=$speed \
+    float-seconds=600 "$work/PIC.BMP"
+  read -r asked achieved cpu _ < <("$bin/saver_float" "$work/F$speed.SCR" "$seconds" 2>/dev/null)
+  awk -v s="$speed" -v a="$asked" -v g="$achieved" -v c="$cpu" 'BEGIN {
+    printf "float %d (%g ms): %.0f steps/s of %.0f asked = %.1f %%, CPU %.1f %% of one core\n",
+      s, 1000 / a, g, a, 100 * g / a, 100 * c }'
+done
+
+# Ten distinct 12-megapixel JPEG pictures, a new one every second, against one.
+pictures=()
+for i in 0 1 2 3 4 5 6 7 8 9; do
+  convert -size 4000x3000 "gradient:#$((i))0a0c0-#e0$((i))050" -attenuate 0.3 +noise Gaussian \
+    "$work/P$i.JPG" 2>/dev/null
+  pictures+=("$work/P$i.JPG")
+done
+"$bin/make_pack" saver "$bin/LUMORA.BIN" "$work/ONE.SCR" float=1 speed=990 float-seconds=1 \
+  "${pictures[0]}"
+"$bin/make_pack" saver "$bin/LUMORA.BIN" "$work/TEN.SCR" float=1 speed=990 float-seconds=1 \
+  "${pictures[@]}"
+memory_seconds=$((seconds > 12 ? seconds : 12))
+read -r _ _ _ one < <("$bin/saver_float" "$work/ONE.SCR" "$memory_seconds" 2>/dev/null)
+read -r _ _ _ ten < <("$bin/saver_float" "$work/TEN.SCR" "$memory_seconds" 2>/dev/null)
+awk -v o="$one" -v t="$ten" 'BEGIN {
+  printf "peak memory: ten 12-MP pictures %d KiB, one %d KiB, ratio %.3f (aim <= 1.10)\n", t, o, t / o }'
