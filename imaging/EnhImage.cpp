@@ -8,7 +8,9 @@ TEnhImage::TEnhImage(QWidget* owner) : TGraphicControl(owner) {
   SetBounds(Left(), Top(), 105, 105);
 }
 
-TEnhImage::~TEnhImage() { picture_.OnChange = nullptr; }
+TEnhImage::~TEnhImage() {
+  picture_.OnChange = nullptr;
+}
 
 template <class Value>
 void TEnhImage::Change(Value& field, Value value) {
@@ -18,12 +20,24 @@ void TEnhImage::Change(Value& field, Value value) {
   }
 }
 
-void TEnhImage::SetForceOpaque(bool value) { Change(forceOpaque_, value); }
-void TEnhImage::SetBorder(bool value) { Change(border_, value); }
-void TEnhImage::SetScaleStyle(TScaleStyle value) { Change(scaleStyle_, value); }
-void TEnhImage::SetOverSize(bool value) { Change(overSize_, value); }
-void TEnhImage::SetCenter(bool value) { Change(center_, value); }
-void TEnhImage::SetTransparent(bool value) { Change(transparent_, value); }
+void TEnhImage::SetForceOpaque(bool value) {
+  Change(forceOpaque_, value);
+}
+void TEnhImage::SetBorder(bool value) {
+  Change(border_, value);
+}
+void TEnhImage::SetScaleStyle(TScaleStyle value) {
+  Change(scaleStyle_, value);
+}
+void TEnhImage::SetOverSize(bool value) {
+  Change(overSize_, value);
+}
+void TEnhImage::SetCenter(bool value) {
+  Change(center_, value);
+}
+void TEnhImage::SetTransparent(bool value) {
+  Change(transparent_, value);
+}
 
 void TEnhImage::SetAutoSize(bool value) {
   // Writing the same value still fits the control to the picture again.
@@ -196,7 +210,9 @@ void ReportJpegMessage(j_common_ptr cinfo) {
   std::longjmp(errors->jump, 1);
 }
 
-void ErrorExitToOutput(j_common_ptr cinfo) { (*cinfo->err->output_message)(cinfo); }
+void ErrorExitToOutput(j_common_ptr cinfo) {
+  (*cinfo->err->output_message)(cinfo);
+}
 
 // Leaves the library with a message of our own (a failing stream, say).
 [[noreturn]] void FailWith(j_common_ptr cinfo, const char* text) {
@@ -395,7 +411,9 @@ struct DibHeader {
   std::uint32_t SizeImage = 0;
 };
 
-std::size_t DibRowBytes(std::size_t bits) { return ((bits + 31) / 32) * 4; }
+std::size_t DibRowBytes(std::size_t bits) {
+  return ((bits + 31) / 32) * 4;
+}
 
 // Displays here are always 24 or 32 bits deep, so the working image is 24-bit.
 void InitDibHeader(const TBitmap& bitmap, DibHeader& header) {
@@ -422,7 +440,8 @@ bool ReadDib(const TBitmap& bitmap, DibHeader& header, std::vector<std::uint8_t>
   const std::size_t stride = DibRowBytes(static_cast<std::size_t>(header.Width) * 24);
   const QImage& pixels = bitmap.Image();
   for (int row = 0; row < header.Height; ++row) {
-    const auto* source = reinterpret_cast<const QRgb*>(pixels.constScanLine(header.Height - 1 - row));
+    const auto* source =
+        reinterpret_cast<const QRgb*>(pixels.constScanLine(header.Height - 1 - row));
     std::uint8_t* target = image.data() + stride * static_cast<std::size_t>(row);
     for (int x = 0; x < header.Width; ++x) {
       target[3 * x] = static_cast<std::uint8_t>(qBlue(source[x]));
@@ -495,41 +514,32 @@ int DibRowsToJpeg(JSAMPARRAY rows, const std::uint8_t* image, std::size_t stride
 
 // ---- the library's objects, released on every way out ----
 
-struct Decompressor {
+template <class Info, void (*Destroy)(Info*)>
+struct JpegCodec {
   JpegErrorManager errors{};
-  jpeg_decompress_struct cinfo{};
-  Decompressor() {
+  Info cinfo{};
+  JpegCodec() {
     InitErrorManager(errors);
     cinfo.err = &errors.pub;
   }
-  ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
-  Decompressor(const Decompressor&) = delete;
-  Decompressor& operator=(const Decompressor&) = delete;
+  ~JpegCodec() { Destroy(&cinfo); }
+  JpegCodec(const JpegCodec&) = delete;
+  JpegCodec& operator=(const JpegCodec&) = delete;
   [[noreturn]] void Fail() const { throw EJPEGError(errors.message); }
 };
 
-struct Compressor {
-  JpegErrorManager errors{};
-  jpeg_compress_struct cinfo{};
-  Compressor() {
-    InitErrorManager(errors);
-    cinfo.err = &errors.pub;
-  }
-  ~Compressor() { jpeg_destroy_compress(&cinfo); }
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
-  [[noreturn]] void Fail() const { throw EJPEGError(errors.message); }
-};
+using Decompressor = JpegCodec<jpeg_decompress_struct, jpeg_destroy_decompress>;
+using Compressor = JpegCodec<jpeg_compress_struct, jpeg_destroy_compress>;
 
 // The hourglass while a picture loads; the saved cursor comes back on every way out.
 class HourglassCursor {
-public:
+ public:
   HourglassCursor() : saved_(Screen()->Cursor()) { Screen()->SetCursor(TCursor::crHourGlass); }
   ~HourglassCursor() { Screen()->SetCursor(saved_); }
   HourglassCursor(const HourglassCursor&) = delete;
   HourglassCursor& operator=(const HourglassCursor&) = delete;
 
-private:
+ private:
   TCursor saved_;
 };
 
@@ -558,9 +568,10 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
       })) {
     decoder.Fail();
   }
-  const bool layoutKnown = (cinfo->out_color_space == JCS_GRAYSCALE && cinfo->num_components == 1) ||
-                           (cinfo->out_color_space == JCS_RGB && cinfo->num_components == 3) ||
-                           (cinfo->out_color_space == JCS_CMYK && cinfo->num_components == 4);
+  const bool layoutKnown =
+      (cinfo->out_color_space == JCS_GRAYSCALE && cinfo->num_components == 1) ||
+      (cinfo->out_color_space == JCS_RGB && cinfo->num_components == 3) ||
+      (cinfo->out_color_space == JCS_CMYK && cinfo->num_components == 4);
   if (!layoutKnown) {
     throw EJPEGError("Unsupported JPEG colour layout (" + std::to_string(cinfo->num_components) +
                      " components)");

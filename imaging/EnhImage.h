@@ -12,7 +12,7 @@ enum class TScaleStyle : std::uint8_t { ssNormal, ssScale, ssStretchXY, ssStretc
 using Interval100 = std::uint8_t;  // 0..100
 
 class TEnhImage : public TGraphicControl {
-public:
+ public:
   explicit TEnhImage(QWidget* owner);
   ~TEnhImage() override;
 
@@ -48,10 +48,10 @@ public:
   // Where Paint draws the picture in the control; empty when there is none.
   TRect DrawnRect() const;
 
-protected:
+ protected:
   void Paint() override;
 
-private:
+ private:
   void PictureChanged();
   const TBitmap& ScaledPicture(int width, int height);
   template <class Value>
@@ -71,16 +71,14 @@ private:
 // A bitmap that loads from and saves to JPEG streams; once loaded it is an
 // ordinary bitmap. Registered for the extensions "jpg" and "jpeg".
 class TJPEGBitmap : public TBitmap {
-public:
+ public:
   // Decodes at full size. On failure raises EJPEGError with the library's
   // message; the previous picture stays unless the failure came while finishing.
   void LoadFromStream(TStream& stream) override;
   // Writes a baseline JPEG, quality 85, with optimised Huffman tables.
   void SaveToStream(TStream& stream) const override;
 
-  std::unique_ptr<TGraphic> Clone() const override {
-    return std::make_unique<TJPEGBitmap>(*this);
-  }
+  std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TJPEGBitmap>(*this); }
   std::string ClassName() const override { return "TJPEGBitmap"; }
 };
 

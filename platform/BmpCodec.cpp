@@ -68,8 +68,7 @@ BmpHeader ReadInfoHeader(TStream& stream) {
   ReadExactly(stream, sizeBytes, 4, "header");
   const std::uint32_t headerSize = U32(sizeBytes);
   const bool known = headerSize == CoreHeaderSize || headerSize == 40 || headerSize == 52 ||
-                     headerSize == 56 || headerSize == 64 || headerSize == 108 ||
-                     headerSize == 124;
+                     headerSize == 56 || headerSize == 64 || headerSize == 108 || headerSize == 124;
   if (!known) {
     Invalid("its header size " + std::to_string(headerSize) + " is unknown");
   }
@@ -150,8 +149,7 @@ std::vector<TColor> ReadColorTable(TStream& stream, const BmpHeader& header,
   }
   const std::uint32_t maxColors = 1u << header.BitCount;
   const int entrySize = header.Core ? 3 : 4;
-  std::uint32_t count =
-      header.ColorsUsed == 0 ? maxColors : std::min(header.ColorsUsed, maxColors);
+  std::uint32_t count = header.ColorsUsed == 0 ? maxColors : std::min(header.ColorsUsed, maxColors);
   if (roomBeforeData >= 0) {
     count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(roomBeforeData / entrySize));
   }
@@ -209,8 +207,8 @@ struct Channel {
   }
 };
 
-void DecodeRow(const std::uint8_t* row, const BmpHeader& header,
-               const std::vector<TColor>& palette, QRgb* out) {
+void DecodeRow(const std::uint8_t* row, const BmpHeader& header, const std::vector<TColor>& palette,
+               QRgb* out) {
   const int width = static_cast<int>(header.Width);
   const auto paletteColor = [&](unsigned index) {
     const TColor c = index < palette.size() ? palette[index] : clBlack;
@@ -250,7 +248,8 @@ void DecodeRow(const std::uint8_t* row, const BmpHeader& header,
 }
 
 // Expands run-length data into palette indices, row 0 being the bottom row.
-std::vector<std::uint8_t> ExpandRle(const std::vector<std::uint8_t>& data, const BmpHeader& header) {
+std::vector<std::uint8_t> ExpandRle(const std::vector<std::uint8_t>& data,
+                                    const BmpHeader& header) {
   const auto width = static_cast<int>(header.Width);
   const auto height = static_cast<int>(header.Height);
   const bool four = header.Compression == BI_RLE4;

@@ -369,7 +369,9 @@ void TUntypedFile::Reset(const std::string& fileName) {
   }
 }
 
-void TUntypedFile::ResetReadOnly(const std::string& fileName) { Open(fileName, O_RDONLY); }
+void TUntypedFile::ResetReadOnly(const std::string& fileName) {
+  Open(fileName, O_RDONLY);
+}
 
 void TUntypedFile::Rewrite(const std::string& fileName) {
   Open(fileName, O_RDWR | O_CREAT | O_TRUNC);

@@ -9,7 +9,7 @@
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
-public:
+ public:
   virtual ~TStream() = default;
   // Reads up to count bytes; returns how many were read.
   virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 class TMemoryStream : public TStream {
-public:
+ public:
   std::int64_t Read(void* buffer, std::int64_t count) override;
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
@@ -39,7 +39,7 @@ public:
   const std::uint8_t* Memory() const { return data_.data(); }
   std::uint8_t* Memory() { return data_.data(); }
 
-private:
+ private:
   std::vector<std::uint8_t> data_;
   std::int64_t position_ = 0;
 };
@@ -54,7 +54,7 @@ constexpr unsigned fmShareDenyNone = 0x0040;
 constexpr unsigned fmCreate = 0xFFFF;
 
 class TFileStream : public TStream {
-public:
+ public:
   // Raises EFOpenError "Cannot open file %s" or EFCreateError "Cannot create file %s".
   TFileStream(const std::string& fileName, unsigned mode);
   ~TFileStream() override;
@@ -65,7 +65,7 @@ public:
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
 
-private:
+ private:
   int fd_ = -1;
 };
 
@@ -84,13 +84,13 @@ std::string ProgramFileName();
 
 // The run-time library's untyped file: every failure raises EInOutError.
 class TUntypedFile {
-public:
+ public:
   TUntypedFile() = default;
   ~TUntypedFile();
   TUntypedFile(const TUntypedFile&) = delete;
   TUntypedFile& operator=(const TUntypedFile&) = delete;
 
-  void Reset(const std::string& fileName);    // open an existing file for reading and writing
+  void Reset(const std::string& fileName);  // open an existing file for reading and writing
   void ResetReadOnly(const std::string& fileName);
   void Rewrite(const std::string& fileName);  // create or truncate
   // Returns the bytes moved; fewer than asked only at the end of the file or disk.
@@ -101,7 +101,7 @@ public:
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
-private:
+ private:
   void Open(const std::string& fileName, int flags);
   int fd_ = -1;
 };

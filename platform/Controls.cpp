@@ -8,12 +8,18 @@
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   TShiftState shift = 0;
-  if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-  if (modifiers & Qt::AltModifier) shift |= ssAlt;
-  if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-  if (buttons & Qt::LeftButton) shift |= ssLeft;
-  if (buttons & Qt::RightButton) shift |= ssRight;
-  if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+  if (modifiers & Qt::ShiftModifier)
+    shift |= ssShift;
+  if (modifiers & Qt::AltModifier)
+    shift |= ssAlt;
+  if (modifiers & Qt::ControlModifier)
+    shift |= ssCtrl;
+  if (buttons & Qt::LeftButton)
+    shift |= ssLeft;
+  if (buttons & Qt::RightButton)
+    shift |= ssRight;
+  if (buttons & Qt::MiddleButton)
+    shift |= ssMiddle;
   return shift;
 }
 
@@ -136,8 +142,8 @@ void TControl::AlignControls() {
           area.setLeft(area.left() + child->width());
           break;
         case TAlign::alRight:
-          place = QRect(area.right() + 1 - child->width(), area.top(), child->width(),
-                        area.height());
+          place =
+              QRect(area.right() + 1 - child->width(), area.top(), child->width(), area.height());
           area.setRight(area.right() - child->width());
           break;
         default:
@@ -195,9 +201,7 @@ void TControl::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   const QPoint at = event->position().toPoint();
-  Guarded([&] {
-    OnMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y());
-  });
+  Guarded([&] { OnMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
 }
 
 // ---- TGraphicControl ----

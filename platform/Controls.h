@@ -19,7 +19,7 @@ constexpr unsigned csOpaque = 1;        // paints all of its area: nothing behin
 constexpr unsigned csReplicatable = 2;  // may be painted into another surface
 
 class TControl : public QWidget {
-public:
+ public:
   // The parent owns the control (Qt parent ownership); nullptr makes a window.
   explicit TControl(QWidget* parent, Qt::WindowFlags flags = {});
 
@@ -68,14 +68,14 @@ public:
   // Lays out the aligned children, in the order top, bottom, left, right, client.
   void AlignControls();
 
-protected:
+ protected:
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void RequestAlign();
 
-private:
+ private:
   TAlign align_ = TAlign::alNone;
   TColor color_ = clBtnFace;
   unsigned controlStyle_ = 0;
@@ -85,18 +85,18 @@ private:
 
 // A control without a window of its own that paints on its parent's surface.
 class TGraphicControl : public TControl {
-public:
+ public:
   explicit TGraphicControl(QWidget* parent);
 
   // Valid while Paint runs.
   TCanvas* Canvas() { return canvas_; }
   virtual HPALETTE GetPalette() const { return 0; }
 
-protected:
+ protected:
   virtual void Paint() {}
   void paintEvent(QPaintEvent* event) override;
 
-private:
+ private:
   TCanvas* canvas_ = nullptr;
 };
 

@@ -11,7 +11,7 @@
 enum class TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TPanel : public TControl {
-public:
+ public:
   explicit TPanel(QWidget* parent);
 
   std::string Caption() const { return caption_; }
@@ -21,16 +21,16 @@ public:
   int BevelWidth = 1;
   TFont Font;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
 
-private:
+ private:
   std::string caption_;
 };
 
 // A message-driven timer. Disabling it and enabling it again restarts its period.
 class TTimer : public QObject {
-public:
+ public:
   explicit TTimer(QObject* owner);
 
   bool Enabled() const { return enabled_; }
@@ -42,7 +42,7 @@ public:
   // One tick now, as the message loop would deliver it (errors go to the error box).
   void Fire();
 
-private:
+ private:
   void Restart();
 
   QTimer timer_;

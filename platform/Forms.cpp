@@ -103,8 +103,7 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   std::vector<std::pair<QAbstractButton*, TModalResult>> made;
   for (const Choice& choice : choices) {
     if ((request.Buttons & choice.Button) != 0) {
-      made.emplace_back(box.addButton(QString::fromUtf8(choice.Text), choice.Role),
-                        choice.Result);
+      made.emplace_back(box.addButton(QString::fromUtf8(choice.Text), choice.Role), choice.Result);
     }
   }
   // A captured pointer would keep the box from being clicked; hand it back afterwards.
@@ -124,9 +123,7 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
       return result;
     }
   }
-  return (request.Buttons & mbCancel) != 0 ? mrCancel
-         : (request.Buttons & mbNo) != 0   ? mrNo
-                                           : mrOk;
+  return (request.Buttons & mbCancel) != 0 ? mrCancel : (request.Buttons & mbNo) != 0 ? mrNo : mrOk;
 }
 
 // ---- TApplication ----
@@ -159,7 +156,9 @@ void TApplication::Terminate() {
   QCoreApplication::exit(ExitCode);
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+void TApplication::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
 
 void TApplication::HelpContext(int context) {
   if (HelpHandler) {
@@ -167,7 +166,9 @@ void TApplication::HelpContext(int context) {
   }
 }
 
-void TApplication::HandleException(const std::exception& error) { ShowException(error.what()); }
+void TApplication::HandleException(const std::exception& error) {
+  ShowException(error.what());
+}
 
 void TApplication::ShowException(const std::string& message) {
   std::cerr << Title << ": " << message << '\n';
@@ -255,7 +256,9 @@ TForm::TForm() : TControl(Application != nullptr ? Application->Owner() : nullpt
   SetColor(clBtnFace);
 }
 
-std::string TForm::Caption() const { return windowTitle().toStdString(); }
+std::string TForm::Caption() const {
+  return windowTitle().toStdString();
+}
 
 void TForm::SetCaption(const std::string& caption) {
   setWindowTitle(QString::fromStdString(caption));
@@ -309,7 +312,9 @@ void TForm::Show() {
   activateWindow();
 }
 
-void TForm::Close() { close(); }
+void TForm::Close() {
+  close();
+}
 
 void TForm::Release() {
   hide();

@@ -19,7 +19,7 @@ enum class TPosition { poDesigned, poScreenCenter };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 class TForm : public TControl {
-public:
+ public:
   // Owned by the application until it is released.
   TForm();
 
@@ -53,13 +53,13 @@ public:
   void DoCreate();
   ~TForm() override;
 
-protected:
+ protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
-private:
+ private:
   void ApplyWindowFlags();
   void PlaceOnScreen();
 
@@ -76,7 +76,7 @@ private:
 };
 
 class TApplication {
-public:
+ public:
   TApplication(int& argc, char** argv);
   ~TApplication();
   TApplication(const TApplication&) = delete;
@@ -120,7 +120,7 @@ public:
   std::function<TModalResult(const TMessageBoxRequest&)> MessageBoxHandler;
   std::function<void(int)> HelpHandler;
 
-private:
+ private:
   friend class TForm;
   void FormClosed(TForm* form);
   void FormGone(TForm* form);

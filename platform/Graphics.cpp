@@ -1,9 +1,9 @@
 #include "platform/Graphics.h"
 
+#include <sys/mman.h>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
-#include <sys/mman.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -59,11 +59,15 @@ QColor ToQColor(TColor color) {
   return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-TColor FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+TColor FromQRgb(QRgb rgb) {
+  return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
 
 namespace {
 
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+QRect ToQRect(const TRect& r) {
+  return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
 QPainter::CompositionMode CompositionOf(TCopyMode mode) {
   switch (mode) {
@@ -353,9 +357,15 @@ void TBitmap::ResizeKeepingPixels(int width, int height) {
   Changed();
 }
 
-void TBitmap::SetWidth(int width) { ResizeKeepingPixels(width, Height()); }
-void TBitmap::SetHeight(int height) { ResizeKeepingPixels(Width(), height); }
-void TBitmap::SetSize(int width, int height) { ResizeKeepingPixels(width, height); }
+void TBitmap::SetWidth(int width) {
+  ResizeKeepingPixels(width, Height());
+}
+void TBitmap::SetHeight(int height) {
+  ResizeKeepingPixels(Width(), height);
+}
+void TBitmap::SetSize(int width, int height) {
+  ResizeKeepingPixels(width, height);
+}
 
 std::uint32_t* TBitmap::ScanLine(int row) {
   return reinterpret_cast<std::uint32_t*>(image_.scanLine(row));
@@ -419,7 +429,9 @@ void TBitmap::LoadFromStream(TStream& stream) {
   Changed();
 }
 
-void TBitmap::SaveToStream(TStream& stream) const { EncodeBmp24(image_, stream); }
+void TBitmap::SaveToStream(TStream& stream) const {
+  EncodeBmp24(image_, stream);
+}
 
 void TBitmap::DrawInto(QPainter& painter, const TRect& rect) const {
   if (image_.isNull()) {
@@ -448,15 +460,6 @@ std::map<std::string, FileFormat>& FileFormats() {
   return formats;
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 TPicture::TPicture() = default;
@@ -464,11 +467,11 @@ TPicture::~TPicture() = default;
 
 void TPicture::RegisterFileFormat(const std::string& extension, const std::string& description,
                                   TGraphicFactory factory) {
-  FileFormats()[LowerAscii(extension)] = FileFormat{description, std::move(factory)};
+  FileFormats()[LowerCase(extension)] = FileFormat{description, std::move(factory)};
 }
 
 bool TPicture::IsRegisteredExtension(const std::string& extension) {
-  return FileFormats().count(LowerAscii(extension)) != 0;
+  return FileFormats().count(LowerCase(extension)) != 0;
 }
 
 void TPicture::Changed() {
@@ -503,7 +506,7 @@ void TPicture::LoadFromFile(const std::string& fileName) {
   if (!extension.empty()) {
     extension.erase(0, 1);
   }
-  const auto format = FileFormats().find(LowerAscii(extension));
+  const auto format = FileFormats().find(LowerCase(extension));
   if (format == FileFormats().end()) {
     throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
   }

@@ -41,7 +41,7 @@ struct TFont {
 
 // A drawing surface: a bitmap's pixels, or a control's area while it paints.
 class TCanvas {
-public:
+ public:
   // A bitmap's canvas; changed runs after every drawing operation.
   TCanvas(QImage* image, std::function<void()> changed);
   // A control's canvas during one paint.
@@ -55,8 +55,7 @@ public:
   void Draw(int x, int y, const TGraphic& graphic);
   void StretchDraw(const TRect& rect, const TGraphic& graphic);
   // Copies source's rectangle into rect, with every pixel of color replaced by the brush.
-  void BrushCopy(const TRect& rect, const TBitmap& source, const TRect& sourceRect,
-                 TColor color);
+  void BrushCopy(const TRect& rect, const TBitmap& source, const TRect& sourceRect, TColor color);
   // Copies another canvas's pixels under CopyMode (only bitmaps can be read from).
   void CopyRect(const TRect& rect, const TCanvas& source, const TRect& sourceRect);
   void FillRect(const TRect& rect);
@@ -67,7 +66,7 @@ public:
   TColor Pixel(int x, int y) const;  // clNone outside or on a control's canvas
   void SetPixel(int x, int y, TColor color);
 
-private:
+ private:
   template <class Operation>
   void Paint(Operation&& operation);
 
@@ -77,7 +76,7 @@ private:
 };
 
 class TGraphic {
-public:
+ public:
   virtual ~TGraphic() = default;
 
   virtual int Width() const = 0;
@@ -99,14 +98,14 @@ public:
   // Runs after every change of the graphic's content.
   std::function<void()> OnChange;
 
-protected:
+ protected:
   void Changed() const;
 };
 
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 
 class TBitmap : public TGraphic {
-public:
+ public:
   TBitmap();
   TBitmap(const TBitmap& other);
   TBitmap& operator=(const TBitmap& other);
@@ -147,10 +146,10 @@ public:
   std::uint32_t* ScanLine(int row);
   void SetImage(QImage image);
 
-protected:
+ protected:
   void SetPalette(std::vector<TColor> entries);
 
-private:
+ private:
   void ResizeKeepingPixels(int width, int height);
 
   QImage image_;  // null while either side is 0
@@ -167,7 +166,7 @@ using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 
 // One owned graphic; assigning copies it.
 class TPicture {
-public:
+ public:
   TPicture();
   ~TPicture();
   TPicture(const TPicture&) = delete;
@@ -194,7 +193,7 @@ public:
                                  TGraphicFactory factory);
   static bool IsRegisteredExtension(const std::string& extension);
 
-private:
+ private:
   void Changed();
   void Adopt(std::unique_ptr<TGraphic> graphic);
 

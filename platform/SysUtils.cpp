@@ -73,6 +73,15 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
+std::string LowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return text;
+}
+
 std::string Format(const std::string& pattern, const std::string& argument) {
   const auto at = pattern.find("%s");
   if (at == std::string::npos) {
@@ -91,9 +100,13 @@ void Randomize() {
   Generator().seed(static_cast<std::uint32_t>(now ^ (now >> 32)));
 }
 
-void SetRandSeed(std::uint32_t seed) { Generator().seed(seed); }
+void SetRandSeed(std::uint32_t seed) {
+  Generator().seed(seed);
+}
 
-void FixRandomSeed(std::optional<std::uint32_t> seed) { FixedSeed() = seed; }
+void FixRandomSeed(std::optional<std::uint32_t> seed) {
+  FixedSeed() = seed;
+}
 
 int Random(int range) {
   if (range <= 0) {

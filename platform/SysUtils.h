@@ -7,18 +7,18 @@
 #include <string>
 
 class Exception : public std::runtime_error {
-public:
+ public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
   std::string Message() const { return what(); }
 };
 
 // A failed checked file operation, carrying the run-time library's code and text.
 class EInOutError : public Exception {
-public:
+ public:
   explicit EInOutError(int code);
   int ErrorCode() const { return code_; }
 
-private:
+ private:
   int code_;
 };
 
@@ -46,7 +46,8 @@ class EInvalidGraphic : public Exception {
 std::string InOutErrorText(int code);
 int InOutCodeFromErrno(int error);
 
-std::string UpperCase(std::string text);  // ASCII letters only
+std::string UpperCase(std::string text);                                      // ASCII letters only
+std::string LowerCase(std::string text);                                      // ASCII letters only
 std::string Format(const std::string& pattern, const std::string& argument);  // one %s
 
 // One generator for the program, as the programs expect.
@@ -54,4 +55,4 @@ void Randomize();                      // seed from the clock
 void SetRandSeed(std::uint32_t seed);  // for tests
 // Makes Randomize seed with a fixed value instead of the clock (tests); nullopt undoes it.
 void FixRandomSeed(std::optional<std::uint32_t> seed);
-int Random(int range);               // 0 <= result < range; 0 when range <= 0
+int Random(int range);  // 0 <= result < range; 0 when range <= 0

@@ -46,7 +46,9 @@ int ShowCursor(bool show) {
   return DisplayCount();
 }
 
-int CursorDisplayCount() { return DisplayCount(); }
+int CursorDisplayCount() {
+  return DisplayCount();
+}
 
 void TScreen::SetCursor(TCursor cursor) {
   cursor_ = cursor;

@@ -12,13 +12,13 @@ enum class TCursor { crDefault, crHourGlass };
 
 // The program-wide cursor shape; a hidden pointer stays hidden whatever it is.
 class TScreen {
-public:
+ public:
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
   int Width() const;
   int Height() const;
 
-private:
+ private:
   TCursor cursor_ = TCursor::crDefault;
 };
 

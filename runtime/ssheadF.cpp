@@ -155,7 +155,8 @@ void TSSForm::LoadPicture() {
     throw Exception("There is no picture " + std::to_string(PictureIndex) +
                     " in this screen saver.");
   }
-  const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(PictureIndex - 1)];
+  const formats::PictureSlot& slot =
+      SaverSettings.Pictures[static_cast<std::size_t>(PictureIndex - 1)];
   TMemoryStream PictureStream;
   TBitmap BmpPicture;
   TJPEGBitmap JpegPicture;
@@ -256,7 +257,9 @@ void TSSForm::NextPicture() {
   }
 }
 
-void TSSForm::Timer2Timer() { ++SecondCount; }
+void TSSForm::Timer2Timer() {
+  ++SecondCount;
+}
 
 void TSSForm::Timer1Timer() {
   ++TickCount;
@@ -294,11 +297,17 @@ void TSSForm::FormClose(TCloseAction& action) {
   action = TCloseAction::caFree;
 }
 
-void TSSForm::FormKeyDown(Word&, TShiftState) { Close(); }
+void TSSForm::FormKeyDown(Word&, TShiftState) {
+  Close();
+}
 
-void TSSForm::FormKeyPress(char&) { Close(); }
+void TSSForm::FormKeyPress(char&) {
+  Close();
+}
 
-void TSSForm::FormMouseDown(TMouseButton, TShiftState, int, int) { Close(); }
+void TSSForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
+  Close();
+}
 
 // Only a clear movement ends the show: 13 pixels or more in both directions from
 // the first position seen; smaller movements add up.

@@ -11,7 +11,7 @@
 #include "platform/Forms.h"
 
 class TSSForm : public TForm {
-public:
+ public:
   TSSForm();
 
   TPanel* Panel1;
@@ -42,7 +42,7 @@ public:
   std::int32_t LastMouseX = -1;   // mouse reference point; -1, -1 = none yet
   std::int32_t LastMouseY = -1;
 
-private:
+ private:
   void PlaceAtRandom();
   void NextPicture();
   void RestorePicture(std::int32_t index);

@@ -51,13 +51,15 @@ std::string WriteSaver(formats::SaverSettings& settings, const std::vector<Slot>
   const Bytes stub(formats::PackOffset, 0);
   const auto record = formats::EncodeSettings(settings);
   out.write(reinterpret_cast<const char*>(stub.data()), static_cast<std::streamsize>(stub.size()));
-  out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
-  out.write(reinterpret_cast<const char*>(blocks.data()), static_cast<std::streamsize>(blocks.size()));
+  out.write(reinterpret_cast<const char*>(record.data()),
+            static_cast<std::streamsize>(record.size()));
+  out.write(reinterpret_cast<const char*>(blocks.data()),
+            static_cast<std::streamsize>(blocks.size()));
   return path.string();
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FixRandomSeed(20261217);
     saved_ = Application->MessageBoxHandler;
@@ -91,10 +93,12 @@ protected:
     Guarded([this] { form_->FormActivate(); });  // as the window's activation runs it
   }
   void Ticks(int count) {
-    for (int i = 0; i < count; ++i) form_->Timer1->Fire();
+    for (int i = 0; i < count; ++i)
+      form_->Timer1->Fire();
   }
   void Seconds(int count) {
-    for (int i = 0; i < count; ++i) form_->Timer2->Fire();
+    for (int i = 0; i < count; ++i)
+      form_->Timer2->Fire();
   }
   TEnhImage& Image() { return *form_->EnhImage1; }
   int Shown() const { return form_->EnhImage1->Picture()->Width(); }  // pictures differ in width
@@ -158,7 +162,8 @@ TEST_F(EngineTest, RandomModeThreePlacesOfFiveSeconds) {
     EXPECT_EQ(Shown(), expected) << "second " << second;
   }
   // Each placement moved the picture (this seed gives no repeats).
-  for (std::size_t i = 1; i < places.size(); ++i) EXPECT_NE(places[i], places[i - 1]) << i;
+  for (std::size_t i = 1; i < places.size(); ++i)
+    EXPECT_NE(places[i], places[i - 1]) << i;
   EXPECT_EQ(form_->PlaceCount, 1);
 }
 
@@ -283,8 +288,9 @@ TEST_F(EngineTest, MouseMovementTable) {
   form_->LastMouseX = form_->LastMouseY = -1;
   closeRequests_ = 0;
   form_->FormMouseMove(0, 100, 100);
-  for (int step = 1; step <= 6; ++step) form_->FormMouseMove(0, 100 + 3 * step, 100 + 3 * step);
-  EXPECT_EQ(closeRequests_, 1);  // at 15, 15
+  for (int step = 1; step <= 6; ++step)
+    form_->FormMouseMove(0, 100 + 3 * step, 100 + 3 * step);
+  EXPECT_EQ(closeRequests_, 1);      // at 15, 15
   form_->FormMouseMove(0, 60, 140);  // 60 - 118 = -58 and 140 - 118 = 22 from the new point
   EXPECT_EQ(closeRequests_, 2);
 }

@@ -19,7 +19,7 @@ TBitmap SolidBitmap(int width, int height, TColor color) {
 
 // A window with a dark panel and one image control on it, as the programs use it.
 class EnhImageTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Application->CreateForm(form_);
     form_->SetBounds(0, 0, 1100, 900);
@@ -38,7 +38,8 @@ protected:
   void Assign(const TBitmap& bitmap) { image_->Picture()->Assign(&bitmap); }
   // The panel's pixels, with the control painted on it.
   TColor At(int x, int y) {
-    if (snapshot_.Empty()) snapshot_ = panel_->Snapshot();
+    if (snapshot_.Empty())
+      snapshot_ = panel_->Snapshot();
     return FromQRgb(snapshot_.Image().pixel(image_->Left() + x, image_->Top() + y));
   }
   void Repainted() { snapshot_ = TBitmap(); }
@@ -141,9 +142,9 @@ TEST_F(EnhImageTest, ScaleStylesDrawWhereTheyShould) {
     EXPECT_EQ(image_->DrawnRect(), c.drawn);
 
     Repainted();
-    const TRect inside = Rect(std::max(c.drawn.Left, 0), std::max(c.drawn.Top, 0),
-                              std::min(c.drawn.Right, c.controlW),
-                              std::min(c.drawn.Bottom, c.controlH));
+    const TRect inside =
+        Rect(std::max(c.drawn.Left, 0), std::max(c.drawn.Top, 0),
+             std::min(c.drawn.Right, c.controlW), std::min(c.drawn.Bottom, c.controlH));
     EXPECT_EQ(At(inside.Left, inside.Top), PictureColor);
     EXPECT_EQ(At(inside.Right - 1, inside.Bottom - 1), PictureColor);
     if (c.drawn.Right < c.controlW) {
@@ -183,7 +184,7 @@ TEST_F(EnhImageTest, TransparentPaintsTheBackgroundColourAsButtonFace) {
 namespace {
 // A graphic that is not a bitmap, as a metafile or icon would be.
 class TTestIcon : public TGraphic {
-public:
+ public:
   int Width() const override { return 8; }
   int Height() const override { return 8; }
   void LoadFromStream(TStream&) override {}

@@ -68,9 +68,9 @@ TEST(PictureKind, ExtensionDecides) {
     const char* name;
     bool jpeg;
   } cases[] = {
-      {"DOG.JPG", true}, {"dog.jpg", true},   {"Dog.JpG", true},    {"A.B.JPG", true},
-      {"DOG.BMP", false}, {"DOG.JPEG", false}, {"JPG", false},      {"DOG.JPG.BMP", false},
-      {".JPG", true},    {"", false},          {"DOG.JP", false},
+      {"DOG.JPG", true},  {"dog.jpg", true},   {"Dog.JpG", true}, {"A.B.JPG", true},
+      {"DOG.BMP", false}, {"DOG.JPEG", false}, {"JPG", false},    {"DOG.JPG.BMP", false},
+      {".JPG", true},     {"", false},         {"DOG.JP", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsJpegName(c.name), c.jpeg) << c.name;

@@ -51,7 +51,7 @@ Bytes WriteJpeg(const JpegRecipe& recipe) {
   cinfo.image_width = static_cast<JDIMENSION>(recipe.width);
   cinfo.image_height = static_cast<JDIMENSION>(recipe.height);
   cinfo.input_components = recipe.components;
-  cinfo.in_color_space = recipe.components == 1 ? JCS_GRAYSCALE
+  cinfo.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
                          : recipe.components == 4 ? JCS_CMYK
                                                   : JCS_RGB;
   jpeg_set_defaults(&cinfo);
@@ -61,7 +61,8 @@ Bytes WriteJpeg(const JpegRecipe& recipe) {
     cinfo.write_Adobe_marker = recipe.adobeCmyk;
   }
   jpeg_set_quality(&cinfo, 90, TRUE);
-  if (recipe.progressive) jpeg_simple_progression(&cinfo);
+  if (recipe.progressive)
+    jpeg_simple_progression(&cinfo);
   cinfo.restart_in_rows = recipe.restartRows;
   jpeg_start_compress(&cinfo, TRUE);
   for (int length : recipe.commentLengths) {
@@ -92,7 +93,8 @@ std::filesystem::path TempPath(const std::string& name) {
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // djpeg's own decode of the same bytes, as 0x00RRGGBB per pixel.
@@ -203,7 +205,8 @@ TEST(JpegLoad, FourComponentFilesBecomeRgb) {
 TEST(JpegLoad, FailuresCarryTheLibraryMessage) {
   const Bytes good = WriteJpeg({.width = 64, .height = 64});
   Bytes corrupt = good;
-  for (std::size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; ++i) corrupt[i] = 0xFF;
+  for (std::size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 40; ++i)
+    corrupt[i] = 0xFF;
   Bytes truncated(good.begin(), good.begin() + static_cast<long>(good.size() * 2 / 3));
   // Stray bytes in front of the end-of-image marker: noticed only while finishing.
   Bytes strayBeforeEnd(good.begin(), good.end() - 2);

@@ -16,8 +16,10 @@ namespace {
 
 // Brings the display count to value, whatever it is now.
 void SetDisplayCount(int value) {
-  while (CursorDisplayCount() < value) ShowCursor(true);
-  while (CursorDisplayCount() > value) ShowCursor(false);
+  while (CursorDisplayCount() < value)
+    ShowCursor(true);
+  while (CursorDisplayCount() > value)
+    ShowCursor(false);
 }
 
 bool PointerLooksHidden() {
@@ -72,10 +74,10 @@ TEST(MouseCursor, HourglassNeverUnhidesThePointer) {
 }
 
 class FilesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lumora-platform-" + std::to_string(::getpid()));
+    dir_ =
+        std::filesystem::temp_directory_path() / ("lumora-platform-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -173,7 +175,8 @@ TEST(RandomNumbers, StayInRangeAndRepeatWithASeed) {
     first.push_back(value);
   }
   SetRandSeed(42);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(Random(7), first[i]);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(Random(7), first[i]);
   EXPECT_EQ(Random(0), 0);
   EXPECT_EQ(Random(-5), 0);
   EXPECT_EQ(Random(1), 0);
@@ -188,7 +191,8 @@ void Put16(std::vector<std::uint8_t>& out, unsigned v) {
   out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 // A bitmap file with a 40-byte header; rows as stored (bottom row first unless topDown).
@@ -207,8 +211,10 @@ std::vector<std::uint8_t> MakeBmp(int width, int height, int bits,
   Put32(out, static_cast<std::uint32_t>(topDown ? -height : height));
   Put16(out, 1);
   Put16(out, static_cast<unsigned>(bits));
-  for (int i = 0; i < 6; ++i) Put32(out, i == 4 ? static_cast<std::uint32_t>(palette.size()) : 0);
-  for (std::uint32_t entry : palette) Put32(out, entry);  // 0x00RRGGBB as stored: B, G, R, 0
+  for (int i = 0; i < 6; ++i)
+    Put32(out, i == 4 ? static_cast<std::uint32_t>(palette.size()) : 0);
+  for (std::uint32_t entry : palette)
+    Put32(out, entry);  // 0x00RRGGBB as stored: B, G, R, 0
   for (auto row : rows) {
     row.resize(rowBytes, 0);
     out.insert(out.end(), row.begin(), row.end());
@@ -243,12 +249,17 @@ std::vector<std::uint8_t> MakeBmpFile(const BmpSpec& spec) {
     Put16(header, 1);
     Put16(header, static_cast<unsigned>(spec.bits));
     Put32(header, spec.compression);
-    for (int i = 0; i < 5; ++i) Put32(header, i == 3 ? static_cast<std::uint32_t>(spec.palette.size()) : 0);
+    for (int i = 0; i < 5; ++i)
+      Put32(header, i == 3 ? static_cast<std::uint32_t>(spec.palette.size()) : 0);
     if (spec.headerSize == 40) {
-      for (auto m : spec.masks) Put32(header, m);
+      for (auto m : spec.masks)
+        Put32(header, m);
     } else {
-      for (std::size_t i = 0; i < 4; ++i) Put32(header, i < spec.masks.size() ? spec.masks[i] : 0);
-      header.resize(static_cast<std::size_t>(spec.headerSize) + 4 * (spec.headerSize == 40 ? spec.masks.size() : 0), 0);
+      for (std::size_t i = 0; i < 4; ++i)
+        Put32(header, i < spec.masks.size() ? spec.masks[i] : 0);
+      header.resize(static_cast<std::size_t>(spec.headerSize) +
+                        4 * (spec.headerSize == 40 ? spec.masks.size() : 0),
+                    0);
     }
   }
   std::vector<std::uint8_t> table;
@@ -256,7 +267,8 @@ std::vector<std::uint8_t> MakeBmpFile(const BmpSpec& spec) {
     table.push_back(static_cast<std::uint8_t>(entry));
     table.push_back(static_cast<std::uint8_t>(entry >> 8));
     table.push_back(static_cast<std::uint8_t>(entry >> 16));
-    if (spec.headerSize != 12) table.push_back(0);
+    if (spec.headerSize != 12)
+      table.push_back(0);
   }
   const auto offset = static_cast<std::uint32_t>(14 + header.size() + table.size());
   std::vector<std::uint8_t> out = {'B', 'M'};
@@ -282,8 +294,8 @@ TBitmap LoadBmp(const std::vector<std::uint8_t>& bytes) {
 
 TEST(BitmapLoad, TwentyFourBitRowsAreBottomUp) {
   // 2 x 2: bottom row red, green; top row blue, white.
-  const TBitmap bitmap = LoadBmp(
-      MakeBmp(2, 2, 24, {}, {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}}));
+  const TBitmap bitmap =
+      LoadBmp(MakeBmp(2, 2, 24, {}, {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}}));
   ASSERT_EQ(bitmap.Width(), 2);
   ASSERT_EQ(bitmap.Height(), 2);
   const auto pixel = [&](int x, int y) { return FromQRgb(bitmap.Image().pixel(x, y)); };
@@ -311,46 +323,80 @@ TEST(BitmapLoad, EightBitUsesItsPaletteAndTopDownRows) {
 TEST(BitmapLoad, EveryKindUsersHave) {
   const std::vector<std::uint32_t> grays = {0x000000, 0x404040, 0x808080, 0xFFFFFF};
   std::vector<std::uint32_t> sixteen;
-  for (std::uint32_t i = 0; i < 16; ++i) sixteen.push_back(i * 0x111111);
+  for (std::uint32_t i = 0; i < 16; ++i)
+    sixteen.push_back(i * 0x111111);
   const struct {
     const char* what;
     BmpSpec spec;
     std::vector<std::vector<std::uint32_t>> rows;
   } cases[] = {
-      {"1-bit", {.width = 10, .height = 2, .bits = 1, .palette = {0x0000FF, 0xFFFF00},
-                 .data = {0b10100000, 0b01000000, 0, 0, 0b11000000, 0, 0, 0}},
-       {{0xFFFF00, 0xFFFF00, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF},
-        {0xFFFF00, 0x0000FF, 0xFFFF00, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0xFFFF00}}},
-      {"4-bit", {.width = 3, .height = 1, .bits = 4, .palette = sixteen, .data = {0x1F, 0x80, 0, 0}},
+      {"1-bit",
+       {.width = 10,
+        .height = 2,
+        .bits = 1,
+        .palette = {0x0000FF, 0xFFFF00},
+        .data = {0b10100000, 0b01000000, 0, 0, 0b11000000, 0, 0, 0}},
+       {{0xFFFF00, 0xFFFF00, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF,
+         0x0000FF},
+        {0xFFFF00, 0x0000FF, 0xFFFF00, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF,
+         0xFFFF00}}},
+      {"4-bit",
+       {.width = 3, .height = 1, .bits = 4, .palette = sixteen, .data = {0x1F, 0x80, 0, 0}},
        {{0x111111, 0xFFFFFF, 0x888888}}},
-      {"16-bit 5-5-5", {.width = 2, .height = 1, .bits = 16, .data = {0x00, 0x7C, 0x1F, 0x00}},
+      {"16-bit 5-5-5",
+       {.width = 2, .height = 1, .bits = 16, .data = {0x00, 0x7C, 0x1F, 0x00}},
        {{0xFF0000, 0x0000FF}}},
-      {"16-bit 5-6-5 masks", {.width = 2, .height = 1, .bits = 16, .compression = 3,
-                              .masks = {0xF800, 0x07E0, 0x001F}, .data = {0xE0, 0x07, 0x00, 0xF8}},
+      {"16-bit 5-6-5 masks",
+       {.width = 2,
+        .height = 1,
+        .bits = 16,
+        .compression = 3,
+        .masks = {0xF800, 0x07E0, 0x001F},
+        .data = {0xE0, 0x07, 0x00, 0xF8}},
        {{0x00FF00, 0xFF0000}}},
-      {"32-bit", {.width = 1, .height = 2, .bits = 32, .data = {3, 2, 1, 0, 0x30, 0x20, 0x10, 0}},
+      {"32-bit",
+       {.width = 1, .height = 2, .bits = 32, .data = {3, 2, 1, 0, 0x30, 0x20, 0x10, 0}},
        {{0x102030}, {0x010203}}},
       {"32-bit masks in a V5 header, top-down",
-       {.width = 2, .height = -1, .bits = 32, .headerSize = 124, .compression = 3,
-        .masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, .data = {1, 2, 3, 9, 4, 5, 6, 9}},
+       {.width = 2,
+        .height = -1,
+        .bits = 32,
+        .headerSize = 124,
+        .compression = 3,
+        .masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+        .data = {1, 2, 3, 9, 4, 5, 6, 9}},
        {{0x010203, 0x040506}}},
-      {"24-bit V4 header", {.width = 1, .height = 1, .bits = 24, .headerSize = 108, .data = {1, 2, 3, 0}},
+      {"24-bit V4 header",
+       {.width = 1, .height = 1, .bits = 24, .headerSize = 108, .data = {1, 2, 3, 0}},
        {{0x030201}}},
-      {"core header 8-bit", {.width = 2, .height = 1, .bits = 8, .headerSize = 12, .palette = grays,
-                             .data = {3, 1, 0, 0}},
+      {"core header 8-bit",
+       {.width = 2,
+        .height = 1,
+        .bits = 8,
+        .headerSize = 12,
+        .palette = grays,
+        .data = {3, 1, 0, 0}},
        {{0xFFFFFF, 0x404040}}},
       {"RLE8: runs, literal, end of line, delta, end of bitmap",
-       {.width = 4, .height = 3, .bits = 8, .compression = 1, .palette = grays,
-        .data = {3, 2, 0, 0,           // bottom row: three of colour 2, end of line
-                 0, 3, 1, 3, 1, 0,     // literal 1 3 1 (padded), row 1
-                 0, 0,                 // end of line
-                 0, 2, 2, 0,           // move right 2 on the top row
-                 1, 3, 0, 1}},         // one of colour 3, end of bitmap
+       {.width = 4,
+        .height = 3,
+        .bits = 8,
+        .compression = 1,
+        .palette = grays,
+        .data = {3, 2, 0, 0,        // bottom row: three of colour 2, end of line
+                 0, 3, 1, 3, 1, 0,  // literal 1 3 1 (padded), row 1
+                 0, 0,              // end of line
+                 0, 2, 2, 0,        // move right 2 on the top row
+                 1, 3, 0, 1}},      // one of colour 3, end of bitmap
        {{0x000000, 0x000000, 0xFFFFFF, 0x000000},
         {0x404040, 0xFFFFFF, 0x404040, 0x000000},
         {0x808080, 0x808080, 0x808080, 0x000000}}},
       {"RLE4: alternating runs and an odd literal",
-       {.width = 5, .height = 1, .bits = 4, .compression = 2, .palette = sixteen,
+       {.width = 5,
+        .height = 1,
+        .bits = 4,
+        .compression = 2,
+        .palette = sixteen,
         .data = {3, 0x1F, 0, 3, 0x23, 0x40, 0, 1}},
        {{0x111111, 0xFFFFFF, 0x111111, 0x222222, 0x333333}}},
   };
@@ -362,7 +408,8 @@ TEST(BitmapLoad, EveryKindUsersHave) {
     for (std::size_t y = 0; y < c.rows.size(); ++y)
       for (std::size_t x = 0; x < c.rows[y].size(); ++x)
         EXPECT_EQ(bitmap.Image().pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF,
-                  c.rows[y][x]) << x << "," << y;
+                  c.rows[y][x])
+            << x << "," << y;
   }
 }
 
@@ -372,15 +419,28 @@ TEST(BitmapLoad, DamagedRunLengthFiles) {
     const char* what;
     BmpSpec spec;
   } cases[] = {
-      {"ends inside a run", {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two, .data = {2}}},
-      {"ends inside a literal", {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two,
-                                 .data = {0, 4, 1, 1}}},
-      {"ends inside a row", {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two,
-                             .data = {2, 1}}},
-      {"top-down", {.width = 4, .height = -2, .bits = 8, .compression = 1, .palette = two, .data = {0, 1}}},
-      {"RLE8 on 4 bits", {.width = 4, .height = 2, .bits = 4, .compression = 1, .palette = two, .data = {0, 1}}},
-      {"too many pixels for its bytes", {.width = 60000, .height = 60000, .bits = 8, .compression = 1,
-                                         .palette = two, .data = {0, 1}}},
+      {"ends inside a run",
+       {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two, .data = {2}}},
+      {"ends inside a literal",
+       {.width = 4,
+        .height = 2,
+        .bits = 8,
+        .compression = 1,
+        .palette = two,
+        .data = {0, 4, 1, 1}}},
+      {"ends inside a row",
+       {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two, .data = {2, 1}}},
+      {"top-down",
+       {.width = 4, .height = -2, .bits = 8, .compression = 1, .palette = two, .data = {0, 1}}},
+      {"RLE8 on 4 bits",
+       {.width = 4, .height = 2, .bits = 4, .compression = 1, .palette = two, .data = {0, 1}}},
+      {"too many pixels for its bytes",
+       {.width = 60000,
+        .height = 60000,
+        .bits = 8,
+        .compression = 1,
+        .palette = two,
+        .data = {0, 1}}},
       {"embedded PNG", {.width = 4, .height = 2, .bits = 0, .compression = 5, .data = {0, 1}}},
   };
   for (const auto& c : cases) {
@@ -411,7 +471,9 @@ TEST(BitmapLoad, DamagedFilesRaiseAndKeepThePreviousPicture) {
     bytes[at] = value;
     return bytes;
   };
-  auto cut = [&](std::size_t size) { return std::vector<std::uint8_t>(good.begin(), good.begin() + size); };
+  auto cut = [&](std::size_t size) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + size);
+  };
   const struct {
     const char* what;
     std::vector<std::uint8_t> bytes;
@@ -481,7 +543,7 @@ struct BoxRecorder {
   ~BoxRecorder() { Application->MessageBoxHandler = saved_; }
   std::vector<TMessageBoxRequest> boxes;
 
-private:
+ private:
   std::function<TModalResult(const TMessageBoxRequest&)> saved_;
 };
 }  // namespace
@@ -511,7 +573,8 @@ TEST(ErrorGuard, TimerKeepsTickingAfterAFailedTick) {
   timer.SetInterval(1);
   int ticks = 0;
   timer.OnTimer = [&] {
-    if (++ticks == 1) throw Exception("first tick failed");
+    if (++ticks == 1)
+      throw Exception("first tick failed");
   };
   QEventLoop loop;
   for (int i = 0; i < 2000 && ticks < 3; ++i) {
@@ -522,7 +585,8 @@ TEST(ErrorGuard, TimerKeepsTickingAfterAFailedTick) {
   EXPECT_EQ(recorder.boxes[0].Text, "first tick failed");
   timer.SetEnabled(false);
   const int stopped = ticks;
-  for (int i = 0; i < 5; ++i) loop.processEvents(QEventLoop::AllEvents, 5);
+  for (int i = 0; i < 5; ++i)
+    loop.processEvents(QEventLoop::AllEvents, 5);
   EXPECT_EQ(ticks, stopped);
 }
 

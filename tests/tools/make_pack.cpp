@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "formats/SaverSettings.h"
-#include "platform/Classes.h"
 #include "imaging/EnhImage.h"
+#include "platform/Classes.h"
 #include "platform/Graphics.h"
 
 namespace {
@@ -82,7 +82,8 @@ int MakeSaver(int argc, char** argv) {
       const std::vector<char> bytes = ReadAll(path);
       const auto offset = static_cast<std::int32_t>(formats::SaverSettingsSize + blocks.size());
       blocks.insert(blocks.end(), bytes.begin(), bytes.end());
-      found = stored.emplace(name, std::pair(offset, static_cast<std::int32_t>(bytes.size()))).first;
+      found =
+          stored.emplace(name, std::pair(offset, static_cast<std::int32_t>(bytes.size()))).first;
     }
     formats::PictureSlot& slot = settings.Pictures[static_cast<std::size_t>(count)];
     slot.SetName(name);
@@ -96,12 +97,14 @@ int MakeSaver(int argc, char** argv) {
   const formats::SaverSettingsBytes record = formats::EncodeSettings(settings);
   std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
   out.write(stub.data(), static_cast<std::streamsize>(stub.size()));
-  out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  out.write(reinterpret_cast<const char*>(record.data()),
+            static_cast<std::streamsize>(record.size()));
   out.write(blocks.data(), static_cast<std::streamsize>(blocks.size()));
   out.close();
-  std::filesystem::permissions(argv[3], std::filesystem::perms::owner_exec |
-                                            std::filesystem::perms::group_exec |
-                                            std::filesystem::perms::others_exec,
+  std::filesystem::permissions(argv[3],
+                               std::filesystem::perms::owner_exec |
+                                   std::filesystem::perms::group_exec |
+                                   std::filesystem::perms::others_exec,
                                std::filesystem::perm_options::add);
   return out ? 0 : 1;
 }

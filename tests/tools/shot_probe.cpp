@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QRgb p = image.pixel(x, y);
-      if (std::abs(qRed(p) - br) <= 8 && std::abs(qGreen(p) - bg) <= 8 && std::abs(qBlue(p) - bb) <= 8) {
+      if (std::abs(qRed(p) - br) <= 8 && std::abs(qGreen(p) - bg) <= 8 &&
+          std::abs(qBlue(p) - bb) <= 8) {
         continue;
       }
       left = std::min(left, x), top = std::min(top, y);
