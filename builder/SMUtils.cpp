@@ -1,0 +1,148 @@
+#include "builder/SMUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+
+TUntypedFile PackFile;
+
+void ShowErrorBox(const std::string& message) {
+  MessageDlg(message, TMsgDlgType::mtError, mbOK, 0);
+}
+
+bool AskYesNo(const std::string& question) {
+  return MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) == mrYes;
+}
+
+bool IsValidFileName(const std::string& name) {
+  static constexpr std::string_view Forbidden = " \"*+,/:;<=>?[]|";
+  return name.find_first_of(Forbidden) == std::string::npos;
+}
+
+std::string BareFileName(const std::string& path) {
+  // Both kinds of folder separator count, and the drive colon of a typed name.
+  const auto cut = path.find_last_of("/\\:");
+  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  const auto dot = name.rfind('.');
+  if (dot != std::string::npos) {
+    name.erase(dot);
+  }
+  return name;
+}
+
+namespace {
+
+constexpr std::int64_t PackBlockSize = 2048;
+
+// Copies source into target until the source ends or a write falls short;
+// true when the last read and write moved the same number of bytes.
+bool CopyBlocks(TUntypedFile& source, TUntypedFile& target) {
+  std::array<std::uint8_t, PackBlockSize> block{};
+  std::int64_t read = 0;
+  std::int64_t written = 0;
+  do {
+    read = source.BlockRead(block.data(), PackBlockSize);
+    written = target.BlockWrite(block.data(), read);
+  } while (read != 0 && written == read);
+  return read == written;
+}
+
+bool TryOpen(TUntypedFile& file, const std::string& name, bool create) {
+  try {
+    if (create) {
+      file.Rewrite(name);
+    } else {
+      file.ResetReadOnly(name);
+    }
+    return true;
+  } catch (const EInOutError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int CopyFileBlocks(const std::string& source, const std::string& target) {
+  if (source == target) {
+    return 1;
+  }
+  TUntypedFile from;
+  if (!TryOpen(from, source, false)) {
+    return 2;
+  }
+  TUntypedFile to;
+  if (!TryOpen(to, target, true)) {
+    return 3;  // from closes with its owner
+  }
+  const bool whole = CopyBlocks(from, to);
+  from.Close();
+  to.Close();
+  return whole ? 0 : 4;
+}
+
+int AppendToPackFile(const std::string& source) {
+  TUntypedFile from;
+  if (!TryOpen(from, source, false)) {
+    return 2;
+  }
+  const bool whole = CopyBlocks(from, PackFile);
+  from.Close();
+  return whole ? 0 : 4;
+}
+
+void CopyFileTo(const std::string& source, const std::string& target) {
+  std::string destination = ExpandFileName(target);
+  if (HasAttributes(destination, faDirectory)) {
+    if (destination.back() != '/') {
+      destination += '/';
+    }
+    destination += ExtractFileName(source);
+  }
+  std::vector<std::uint8_t> buffer(8192);
+  TUntypedFile from;
+  if (!TryOpen(from, source, false)) {
+    throw EFOpenError(Format("Cannot open file %s", source));
+  }
+  TUntypedFile to;
+  if (!TryOpen(to, destination, true)) {
+    throw EFCreateError(Format("Cannot create file %s", destination));
+  }
+  std::int64_t read = 0;
+  do {
+    read = from.BlockRead(buffer.data(), static_cast<std::int64_t>(buffer.size()));
+    if (read > 0) {
+      to.BlockWrite(buffer.data(), read);
+    }
+  } while (read == static_cast<std::int64_t>(buffer.size()));
+  to.Close();
+  from.Close();
+}
+
+bool HasAttributes(const std::string& name, std::uint16_t bits) {
+  const std::string path = ResolveFileName(name);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    return false;
+  }
+  std::uint16_t attributes = 0;
+  if (S_ISDIR(info.st_mode)) {
+    attributes |= faDirectory;
+  } else {
+    attributes |= faArchive;
+  }
+  if (access(path.c_str(), W_OK) != 0) {
+    attributes |= faReadOnly;
+  }
+  const std::string base =
+      ExtractFileName(path.back() == '/' ? path.substr(0, path.size() - 1) : path);
+  if (!base.empty() && base.front() == '.' && base != "." && base != "..") {
+    attributes |= faHidden;
+  }
+  return (attributes & bits) == bits;
+}

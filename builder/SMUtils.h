@@ -1,0 +1,39 @@
+// The file and message utilities the builder's windows share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Classes.h"
+#include "platform/Windows.h"  // HideMouseCursor, ShowMouseCursor
+
+// The compiler's output file while it builds a pack; AppendToPackFile writes to it.
+extern TUntypedFile PackFile;
+
+// Attribute bits, as HasAttributes takes them.
+constexpr std::uint16_t faReadOnly = 0x01;
+constexpr std::uint16_t faHidden = 0x02;
+constexpr std::uint16_t faSysFile = 0x04;
+constexpr std::uint16_t faDirectory = 0x10;
+constexpr std::uint16_t faArchive = 0x20;
+
+// "Error" box with the error icon and OK.
+void ShowErrorBox(const std::string& message);
+// "Confirm" box with Yes and No; true only for Yes.
+bool AskYesNo(const std::string& question);
+
+// False when the name holds a blank or one of " * + , / : ; < = > ? [ ] |.
+bool IsValidFileName(const std::string& name);
+// The name without folder and without its last extension.
+std::string BareFileName(const std::string& path);
+
+// Copies in 2048-byte blocks. 0 done, 1 same name, 2 source not opened,
+// 3 target not created, 4 short write; read and write failures raise EInOutError.
+int CopyFileBlocks(const std::string& source, const std::string& target);
+// Appends source to PackFile in 2048-byte blocks: 0, 2 or 4 as above.
+int AppendToPackFile(const std::string& source);
+// Copies in 8192-byte blocks; a folder as target keeps the source's name inside it.
+// Raises EFOpenError "Cannot open file %s" or EFCreateError "Cannot create file %s".
+void CopyFileTo(const std::string& source, const std::string& target);
+// True when name exists and has every one of bits.
+bool HasAttributes(const std::string& name, std::uint16_t bits);
