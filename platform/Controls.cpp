@@ -83,6 +83,14 @@ void TControl::SetColor(TColor color) {
   update();
 }
 
+void TControl::ApplyFont() {
+  setFont(ToQFont(Font));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(Font.Color));
+  palette.setColor(QPalette::ButtonText, ToQColor(Font.Color));
+  setPalette(palette);
+}
+
 void TControl::SetControlStyle(unsigned style) {
   controlStyle_ = style;
   setAttribute(Qt::WA_OpaquePaintEvent, (style & csOpaque) != 0);

@@ -52,6 +52,11 @@ class TControl : public QWidget {
 
   std::string Hint;
   int HelpContext = 0;
+  // The control's font; the controls inside it share it unless they set their own.
+  TFont Font;
+  void ApplyFont();
+  bool Enabled() const { return isEnabled(); }
+  void SetEnabled(bool enabled) { setEnabled(enabled); }
 
   void Invalidate() { update(); }
   // Paints at once, without waiting for the message loop.

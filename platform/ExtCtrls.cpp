@@ -34,12 +34,12 @@ void TPanel::paintEvent(QPaintEvent*) {
   bevel(BevelOuter);
   bevel(BevelInner);
   if (!caption_.empty()) {
-    QFont font(QString::fromStdString(Font.Name));
-    font.setPointSize(Font.Size);
-    font.setBold(Font.Bold);
-    painter.setFont(font);
+    painter.setFont(font());
     painter.setPen(ToQColor(Font.Color));
-    painter.drawText(area, Qt::AlignCenter, QString::fromStdString(caption_));
+    const Qt::Alignment place =
+        LeftJustified ? (Qt::AlignLeft | Qt::AlignVCenter) : Qt::AlignCenter;
+    painter.drawText(area.adjusted(LeftJustified ? 2 : 0, 0, 0, 0), place,
+                     QString::fromStdString(caption_));
   }
 }
 

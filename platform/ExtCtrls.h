@@ -19,7 +19,7 @@ class TPanel : public TControl {
   TBevelCut BevelOuter = TBevelCut::bvRaised;
   TBevelCut BevelInner = TBevelCut::bvNone;
   int BevelWidth = 1;
-  TFont Font;
+  bool LeftJustified = false;  // the caption's place: left, or centred
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <iostream>
 
+#include "platform/Help.h"
 #include "platform/Windows.h"
 
 TApplication* Application = nullptr;
@@ -128,14 +129,70 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
 
 // ---- TApplication ----
 
+namespace {
+
+// Routes what every window shares: the hint of the control under the pointer,
+// and F1, which opens help at the focused control's context.
+class ApplicationEvents : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (Application == nullptr) {
+      return false;
+    }
+    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
+      Application->HintAt(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::Leave && watched->isWidgetType() &&
+               static_cast<QWidget*>(watched)->isWindow()) {
+      Application->HintAt(nullptr);
+    } else if (event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+      const int context = TApplication::HelpContextFor(QApplication::focusWidget());
+      Guarded([context] { Application->HelpContext(context); });
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv)
     : qtApplication_(std::make_unique<QApplication>(argc, argv)),
-      owner_(std::make_unique<QWidget>()) {
+      owner_(std::make_unique<QWidget>()),
+      events_(std::make_unique<ApplicationEvents>()) {
   Application = this;
   QApplication::setQuitOnLastWindowClosed(false);
+  qtApplication_->installEventFilter(events_.get());
+}
+
+void TApplication::HintAt(QWidget* widget) {
+  std::string hint;
+  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (const auto* control = dynamic_cast<const TControl*>(w); control && !control->Hint.empty()) {
+      hint = control->Hint;
+      break;
+    }
+  }
+  if (hint != hint_) {
+    hint_ = hint;
+    if (OnHint) {
+      Guarded(OnHint);
+    }
+  }
+}
+
+int TApplication::HelpContextFor(QWidget* widget) {
+  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (const auto* control = dynamic_cast<const TControl*>(w);
+        control && control->HelpContext != 0) {
+      return control->HelpContext;
+    }
+  }
+  return 0;
 }
 
 TApplication::~TApplication() {
+  qtApplication_->removeEventFilter(events_.get());
   owner_.reset();  // the forms go before the Qt application
   Application = nullptr;
 }
@@ -163,7 +220,9 @@ void TApplication::ProcessMessages() {
 void TApplication::HelpContext(int context) {
   if (HelpHandler) {
     HelpHandler(context);
+    return;
   }
+  ShowHelpTopic(HelpFile, context);
 }
 
 void TApplication::HandleException(const std::exception& error) {
@@ -323,7 +382,19 @@ void TForm::Release() {
 
 void TForm::SetModalResult(TModalResult result) {
   modalResult_ = result;
-  if (modalLoop_ != nullptr && result != mrNone) {
+  if (result == mrNone) {
+    return;
+  }
+  // Closing with a result asks first, as closing the window does.
+  bool canClose = true;
+  if (OnCloseQuery) {
+    Guarded([&] { OnCloseQuery(canClose); });
+  }
+  if (!canClose) {
+    modalResult_ = mrNone;
+    return;
+  }
+  if (modalLoop_ != nullptr) {
     modalLoop_->quit();
   }
 }
@@ -428,19 +499,19 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+  if (modalLoop_ != nullptr) {
+    if (modalResult_ == mrNone) {
+      SetModalResult(mrCancel);  // asks OnCloseQuery itself
+    }
+    event->ignore();  // the modal caller hides the window
+    return;
+  }
   bool canClose = true;
   if (OnCloseQuery) {
     Guarded([&] { OnCloseQuery(canClose); });
   }
   if (!canClose) {
     event->ignore();
-    return;
-  }
-  if (modalLoop_ != nullptr) {
-    if (modalResult_ == mrNone) {
-      SetModalResult(mrCancel);
-    }
-    event->ignore();  // the modal caller hides the window
     return;
   }
   TCloseAction action = TCloseAction::caHide;

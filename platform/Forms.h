@@ -108,7 +108,16 @@ class TApplication {
 
   std::string Title = "Lumora";
   std::string HelpFile;
+  // Opens the help file at the topic of that context.
   void HelpContext(int context);
+
+  // The hint of the control under the pointer (or of its nearest parent that has one).
+  std::string Hint() const { return hint_; }
+  std::function<void()> OnHint;
+  // What the pointer over widget makes the current hint; tests call it as the pointer would.
+  void HintAt(QWidget* widget);
+  // The help context F1 opens with widget focused: its own, its nearest parent's, or the window's.
+  static int HelpContextFor(QWidget* widget);
 
   // Reports an error in the error box, as for any exception that escapes an event.
   void HandleException(const std::exception& error);
@@ -127,6 +136,8 @@ class TApplication {
 
   std::unique_ptr<QApplication> qtApplication_;
   std::unique_ptr<QWidget> owner_;
+  std::unique_ptr<QObject> events_;  // watches every widget for hints and F1
+  std::string hint_;
   TForm* mainForm_ = nullptr;
   TForm* activeForm_ = nullptr;
   bool terminated_ = false;
@@ -135,3 +146,12 @@ class TApplication {
 
 // The one application object of the program, while it exists.
 extern TApplication* Application;
+
+// A dialog made on demand: owned by the application and by the caller's scope,
+// so it is gone when the routine that opened it returns, whichever way.
+template <class Form>
+std::unique_ptr<Form> MakeForm() {
+  auto form = std::make_unique<Form>();
+  form->DoCreate();
+  return form;
+}

@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include <sys/mman.h>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -57,6 +58,22 @@ TColor ColorToRGB(TColor color) {
 QColor ToQColor(TColor color) {
   const TColor rgb = ColorToRGB(color);
   return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QFont ToQFont(const TFont& font) {
+  QFont result = QGuiApplication::font();
+  if (font.Name == "Times New Roman") {
+    result.setFamily("Liberation Serif");
+  } else if (font.Name == "Courier New") {
+    result.setFamily("Liberation Mono");
+  }  // "MS Sans Serif" and the rest: the desktop's own sans serif
+  if (font.PixelHeight > 0) {
+    result.setPixelSize(font.PixelHeight);
+  } else {
+    result.setPointSize(font.Size);
+  }
+  result.setBold(font.Bold);
+  return result;
 }
 
 TColor FromQRgb(QRgb rgb) {

@@ -34,7 +34,8 @@ struct TPen {
 
 struct TFont {
   std::string Name = "MS Sans Serif";
-  int Size = 8;  // points
+  int Size = 8;         // points
+  int PixelHeight = 0;  // character height in pixels; when set, it wins over Size
   bool Bold = false;
   TColor Color = clWindowText;
 };
@@ -203,6 +204,9 @@ class TPicture {
 // A 32-bit RGB image of that size, its pixels not yet set. Large pictures get
 // memory in huge pages, which saves most of the page faults of a first write.
 QImage NewRgbImage(int width, int height);
+
+// The font as the desktop draws it: the classic names map to fonts this system has.
+QFont ToQFont(const TFont& font);
 
 // The colour as Qt draws it; system colours follow the desktop's palette.
 QColor ToQColor(TColor color);

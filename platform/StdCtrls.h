@@ -1,0 +1,131 @@
+// Standard controls: labels, buttons, group boxes, edit boxes, bevels, images.
+// Each is a TControl holding one Qt widget that fills it, so hints, help
+// contexts, alignment and ownership work as for every other control.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Graphics.h"
+
+class QLabel;
+class QPushButton;
+class QGroupBox;
+class QLineEdit;
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A control made of one inner Qt widget.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(QWidget* parent);
+
+  void SetFocus();
+  bool Focused() const;
+
+ protected:
+  // Takes the widget that fills the control (a child of it).
+  void SetInner(QWidget* inner);
+  QWidget* Inner() const { return inner_; }
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* inner_ = nullptr;
+};
+
+class TLabel : public TWinControl {
+ public:
+  explicit TLabel(QWidget* parent);
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  void SetFontColor(TColor color);
+  bool WordWrap = false;
+  void SetWordWrap(bool wrap);
+  void SetAlignment(TAlignment alignment);
+
+ private:
+  QLabel* label_;
+};
+
+enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkClose };
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(QWidget* parent);
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  void SetDefault(bool isDefault);
+  // A button with a modal result closes its window with that result when clicked.
+  TModalResult ModalResult = mrNone;
+  // As a person's click would: runs OnClick, then the modal result.
+  void Click();
+
+ private:
+  QPushButton* button_;
+};
+
+// A button with a glyph; the kinds bring their caption, glyph and modal result.
+class TBitBtn : public TButton {
+ public:
+  explicit TBitBtn(QWidget* parent);
+  void SetKind(TBitBtnKind kind);
+  TBitBtnKind Kind() const { return kind_; }
+
+ private:
+  TBitBtnKind kind_ = TBitBtnKind::bkCustom;
+};
+
+class TGroupBox : public TWinControl {
+ public:
+  explicit TGroupBox(QWidget* parent);
+  void SetCaption(const std::string& caption);
+};
+
+enum class TEditCharCase { ecNormal, ecUpperCase };
+
+class TEdit : public TWinControl {
+ public:
+  explicit TEdit(QWidget* parent);
+  std::string Text() const;
+  void SetText(const std::string& text);
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase charCase);
+  std::function<void()> OnChange;
+
+ private:
+  QLineEdit* edit_;
+  TEditCharCase charCase_ = TEditCharCase::ecNormal;
+};
+
+enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine };
+enum class TBevelStyle { bsLowered, bsRaised };
+
+// A sunken or raised frame or line, drawn on its parent.
+class TBevel : public TGraphicControl {
+ public:
+  explicit TBevel(QWidget* parent);
+  TBevelShape Shape = TBevelShape::bsBox;
+  TBevelStyle Style = TBevelStyle::bsLowered;
+
+ protected:
+  void Paint() override;
+};
+
+// A picture on a form.
+class TImage : public TGraphicControl {
+ public:
+  explicit TImage(QWidget* parent);
+  TPicture* Picture() { return &picture_; }
+  bool Stretch = false;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TPicture picture_;
+};
+
+// The control that holds a Qt widget (the widget itself or its nearest TControl parent).
+TControl* ControlOf(QWidget* widget);
