@@ -182,6 +182,24 @@ std::string GetCurrentDir() {
   return buffer.data();
 }
 
+void SetCurrentDir(const std::string& folder) {
+  if (chdir(ResolveFileName(folder).c_str()) != 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+}
+
+bool TrySetCurrentDir(const std::string& folder) {
+  return !folder.empty() && chdir(ResolveFileName(folder).c_str()) == 0;
+}
+
+bool CreateDir(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+  }
+  return !path.empty() && mkdir(path.c_str(), 0755) == 0;
+}
+
 std::string ExpandFileName(const std::string& fileName) {
   if (!fileName.empty() && fileName.front() == '/') {
     return fileName;
@@ -411,6 +429,12 @@ std::int64_t TUntypedFile::FileSize() {
     throw EInOutError(fd_ < 0 ? 103 : InOutCodeFromErrno(errno));
   }
   return info.st_size;
+}
+
+void TUntypedFile::Flush() {
+  if (fd_ < 0 || fsync(fd_) != 0) {
+    throw EInOutError(fd_ < 0 ? 103 : InOutCodeFromErrno(errno));
+  }
 }
 
 void TUntypedFile::Close() {

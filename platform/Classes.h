@@ -79,6 +79,11 @@ std::string ExtractFilePath(const std::string& fileName);  // with the trailing 
 std::string ExtractFileName(const std::string& fileName);
 std::string ExtractFileExt(const std::string& fileName);  // from the last "."
 std::string GetCurrentDir();
+// Raises EInOutError when the folder cannot be entered.
+void SetCurrentDir(const std::string& folder);
+bool TrySetCurrentDir(const std::string& folder);
+// One level: the parent must exist. False when the folder was not made.
+bool CreateDir(const std::string& folder);
 // The running program's own file (program parameter 0).
 std::string ProgramFileName();
 
@@ -98,6 +103,8 @@ class TUntypedFile {
   std::int64_t BlockWrite(const void* buffer, std::int64_t count);
   void Seek(std::int64_t position);
   std::int64_t FileSize();
+  // Puts what was written on the disk; a full disk shows here at the latest.
+  void Flush();
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 

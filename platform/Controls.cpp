@@ -85,9 +85,12 @@ void TControl::SetColor(TColor color) {
 
 void TControl::ApplyFont() {
   setFont(ToQFont(Font));
+  // Only the enabled look: disabled controls keep the desktop's greyed text.
   QPalette palette = this->palette();
-  palette.setColor(QPalette::WindowText, ToQColor(Font.Color));
-  palette.setColor(QPalette::ButtonText, ToQColor(Font.Color));
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, ToQColor(Font.Color));
+    palette.setColor(group, QPalette::ButtonText, ToQColor(Font.Color));
+  }
   setPalette(palette);
 }
 

@@ -30,6 +30,17 @@ std::vector<std::string> DriveRoots() {
   return roots;
 }
 
+std::string DriveOf(const std::string& path) {
+  std::string best = "/";
+  for (const std::string& root : DriveRoots()) {
+    const bool holds = path == root || path.rfind(root == "/" ? root : root + "/", 0) == 0;
+    if (holds && root.size() > best.size()) {
+      best = root;
+    }
+  }
+  return best;
+}
+
 namespace {
 
 std::string ParentOf(const std::string& path) {

@@ -16,6 +16,8 @@ class TFileListBox;
 
 // The places a user starts from: the root, the home folder and mounted volumes.
 std::vector<std::string> DriveRoots();
+// The root among DriveRoots that holds path (the longest that is a prefix of it).
+std::string DriveOf(const std::string& path);
 
 class TDriveComboBox : public TWinControl {
  public:

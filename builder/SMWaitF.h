@@ -1,0 +1,15 @@
+// The small window that says a compile is under way.
+#pragma once
+
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+
+class TWaitForm : public TForm {
+ public:
+  TWaitForm();
+  TPanel* Panel1;
+};
+
+namespace SMWaitF {
+extern TWaitForm* WaitForm;
+}

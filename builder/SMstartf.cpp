@@ -1,0 +1,130 @@
+#include "builder/SMstartf.h"
+
+#include "builder/SMUtils.h"
+
+namespace {
+
+TFont BoldFont(int pixelHeight = 0) {
+  TFont font;
+  font.Bold = true;
+  font.PixelHeight = pixelHeight;
+  return font;
+}
+
+}  // namespace
+
+TMakeDirForm::TMakeDirForm() {
+  SetCaption("Press F1 for Help");
+  Hint = " Press F1 for Help";
+  HelpContext = 70;
+  BorderStyle = TBorderStyle::bsDialog;
+  Position = TPosition::poScreenCenter;
+  SetBounds(0, 0, 350, 268);
+  SetColor(clTeal);
+  Font = BoldFont();
+  ApplyFont();
+
+  Panel1 = new TPanel(this);
+  Panel1->SetBounds(4, 4, 342, 228);
+  Panel1->BevelOuter = TBevelCut::bvLowered;
+  Panel1->SetColor(clTeal);
+
+  DriveLbl = new TLabel(Panel1);
+  DriveLbl->SetBounds(16, 18, 90, 16);
+  DriveLbl->SetFontColor(clWhite);
+  DriveLbl->SetCaption("Select  Drive :");
+
+  DriveComboBox1 = new TDriveComboBox(Panel1);
+  DriveComboBox1->SetBounds(112, 16, 209, 22);
+
+  DirectoryLbl = new TLabel(Panel1);
+  DirectoryLbl->SetBounds(16, 48, 160, 16);
+  DirectoryLbl->SetFontColor(clWhite);
+  DirectoryLbl->SetCaption("Create or Select a Folder ");
+
+  Edit1 = new TEdit(Panel1);
+  Edit1->SetBounds(16, 64, 161, 22);
+
+  DirectoryListBox1 = new TDirectoryListBox(Panel1);
+  DirectoryListBox1->SetBounds(176, 64, 145, 65);
+
+  FileLbl = new TLabel(Panel1);
+  FileLbl->SetBounds(16, 142, 160, 16);
+  FileLbl->SetFontColor(clWhite);
+  FileLbl->Font = BoldFont(13);
+  FileLbl->ApplyFont();
+
+  Edit2 = new TEdit(Panel1);
+  Edit2->SetBounds(16, 164, 161, 22);
+  Edit2->SetCharCase(TEditCharCase::ecUpperCase);
+
+  FileListBox1 = new TFileListBox(Panel1);
+  FileListBox1->SetBounds(176, 164, 145, 43);
+
+  BitBtn1 = new TBitBtn(this);
+  BitBtn1->SetBounds(67, 240, 89, 25);
+  BitBtn1->SetKind(TBitBtnKind::bkOK);
+  BitBtn2 = new TBitBtn(this);
+  BitBtn2->SetBounds(195, 240, 89, 25);
+  BitBtn2->SetKind(TBitBtnKind::bkCancel);
+
+  // The drive box moves the folder list, which moves the file list and its name box.
+  DriveComboBox1->DirList = DirectoryListBox1;
+  DirectoryListBox1->FileList = FileListBox1;
+  FileListBox1->FileEdit = Edit2;
+  DriveComboBox1->SetDrive(DriveOf(DirectoryListBox1->Directory()));
+
+  DirectoryListBox1->OnClick = [this] { DirectoryListBox1Click(); };
+  DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
+  FileListBox1->OnClick = [this] { FileListBox1Click(); };
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnShow = [this] { DriveComboBox1->SetFocus(); };
+}
+
+void TMakeDirForm::DirectoryListBox1Click() {
+  Edit1->SetText(DirectoryListBox1->Directory());
+}
+
+void TMakeDirForm::DirectoryListBox1Change() {
+  Edit1->SetText(DirectoryListBox1->Directory());
+}
+
+void TMakeDirForm::FileListBox1Click() {
+  Edit2->SetText(ExtractFileName(FileListBox1->FileName()));
+}
+
+void TMakeDirForm::FormCloseQuery(bool& canClose) {
+  if (ModalResult() != mrOk) {
+    return;  // Cancel closes without a check
+  }
+  if (!IsValidFileName(Edit2->Text())) {
+    ShowErrorBox("A correct filename must be entered.");
+    canClose = false;
+    Edit2->SetFocus();
+  }
+  if (Edit2->Text().empty()) {
+    ShowErrorBox("A filename must be entered.");
+    canClose = false;
+    Edit2->SetFocus();
+  }
+}
+
+bool AskProjectLocation(const std::string& mask, std::string& folder, std::string& name,
+                        int helpContext, const std::string& prompt) {
+  const auto form = MakeForm<TMakeDirForm>();
+  form->HelpContext = helpContext;
+  form->FileLbl->SetCaption(prompt);
+  form->Edit1->SetText(form->DirectoryListBox1->Directory());
+  form->FileListBox1->SetMask(mask);
+  form->Edit2->SetText(ExtractFileName(form->FileListBox1->FileName()));
+  if (form->ShowModal() != mrOk) {
+    return false;
+  }
+  std::string typed = form->Edit1->Text();
+  if (typed.empty() || typed.back() != '/') {
+    typed += '/';
+  }
+  folder = typed;
+  name = form->Edit2->Text();
+  return true;
+}

@@ -1,0 +1,35 @@
+// The project location dialog: a folder (chosen or typed) and a project name.
+#pragma once
+
+#include <string>
+
+#include "platform/ExtCtrls.h"
+#include "platform/FileCtrl.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+class TMakeDirForm : public TForm {
+ public:
+  TMakeDirForm();
+
+  TPanel* Panel1;
+  TLabel* DriveLbl;
+  TDriveComboBox* DriveComboBox1;
+  TLabel* DirectoryLbl;
+  TEdit* Edit1;
+  TDirectoryListBox* DirectoryListBox1;
+  TLabel* FileLbl;
+  TEdit* Edit2;
+  TFileListBox* FileListBox1;
+  TBitBtn* BitBtn1;
+  TBitBtn* BitBtn2;
+
+  void DirectoryListBox1Click();
+  void DirectoryListBox1Change();
+  void FileListBox1Click();
+  void FormCloseQuery(bool& canClose);
+};
+
+// Runs the dialog; on OK folder is the folder with a trailing "/" and name the typed name.
+bool AskProjectLocation(const std::string& mask, std::string& folder, std::string& name,
+                        int helpContext, const std::string& prompt);

@@ -1,0 +1,58 @@
+// The builder's main window: a tiled backdrop, the menu panel and the status strip.
+#pragma once
+
+#include "imaging/vekTile.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+class TSSMenuForm : public TForm {
+ public:
+  TSSMenuForm();
+
+  TvekTile* vekTile1;
+  TPanel* StatusPnl;
+  TPanel* Panel1;
+  TLabel* Label1;
+  TPanel* menuPnl;
+  TPanel* TitlePnl;
+  TBevel* Bevel1;
+  TGroupBox* GroupBox1;
+  TButton* SelectBtn;
+  TButton* ImageBtn;
+  TButton* SettingsBtn;
+  TButton* ViewBtn;
+  TButton* CompileBtn;
+  TGroupBox* GroupBox2;
+  TButton* AboutBtn;
+  TButton* HelpBtn;
+  TButton* QuitBtn;
+  TTimer* Timer2;
+  bool WaitElapsed = false;
+
+  void FormCreate();
+  void FormActivate();
+  void DoShowHint();
+  void UpdateButtons();
+  void SelectBtnClick();
+  void ImageBtnClick();
+  void SettingsBtnClick();
+  void ViewBtnClick();
+  void CompileBtnClick();
+  void HelpBtnClick();
+  void AboutBtnClick();
+  void QuitBtnClick();
+  void Timer2Timer();
+
+ private:
+  // Runs a dialog with the menu panel hidden, and shows it again however the dialog ends.
+  template <class Dialog>
+  void WithMenuHidden(Dialog&& dialog);
+};
+
+// The backdrop's tile: 150 x 64 pixels, its bottom-left pixel (239, 239, 239).
+TBitmap BackdropTile();
+
+namespace SSMenuF {
+extern TSSMenuForm* SSMenuForm;
+}
