@@ -492,7 +492,12 @@ bool TForm::event(QEvent* event) {
 
 void TForm::showEvent(QShowEvent* event) {
   TControl::showEvent(event);
-  setFocus();
+  if (!activeControl_.isNull()) {
+    activeControl_->setFocus(Qt::OtherFocusReason);
+    activeControl_ = nullptr;
+  } else if (focusWidget() == nullptr) {
+    setFocus();
+  }
   if (OnShow) {
     Guarded(OnShow);
   }

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,12 @@ class TForm : public TControl {
 
   // Runs OnCreate; the application calls it once the form's controls exist.
   void DoCreate();
+  // The widget that gets the focus when the window shows.
+  void SetActiveControl(QWidget* widget) { activeControl_ = widget; }
+  // The widget that has the focus, or will have it once the window shows.
+  QWidget* ActiveControl() const {
+    return activeControl_.isNull() ? focusWidget() : activeControl_.data();
+  }
   ~TForm() override;
 
  protected:
@@ -71,6 +78,7 @@ class TForm : public TControl {
   QElapsedTimer lastSync_;
   bool syncPending_ = false;
   bool paintNow_ = false;
+  QPointer<QWidget> activeControl_;
 
   friend class TControl;
 };

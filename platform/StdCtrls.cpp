@@ -39,11 +39,17 @@ void TWinControl::resizeEvent(QResizeEvent* event) {
 
 void TWinControl::SetFocus() {
   QWidget* target = inner_ != nullptr ? inner_ : this;
+  auto* form = dynamic_cast<TForm*>(window());
+  if (form != nullptr && !form->isVisible()) {
+    form->SetActiveControl(target);  // focused once the window shows
+    return;
+  }
   target->setFocus(Qt::OtherFocusReason);
 }
 
 bool TWinControl::Focused() const {
-  const QWidget* focus = window()->focusWidget();
+  const auto* form = dynamic_cast<const TForm*>(window());
+  const QWidget* focus = form != nullptr ? form->ActiveControl() : window()->focusWidget();
   return focus != nullptr && (focus == this || focus == inner_);
 }
 
@@ -96,7 +102,7 @@ void TLabel::SetAlignment(TAlignment alignment) {
 
 TButton::TButton(QWidget* parent) : TWinControl(parent), button_(new QPushButton(this)) {
   button_->setAutoDefault(false);
-  QObject::connect(button_, &QPushButton::clicked, [this] { Guarded([this] { Click(); }); });
+  QObject::connect(button_, &QPushButton::clicked, [this] { Click(); });
   SetInner(button_);
 }
 
@@ -116,14 +122,16 @@ void TButton::Click() {
   if (!isEnabled()) {
     return;
   }
-  if (OnClick) {
-    OnClick();
-  }
-  if (ModalResult != mrNone) {
-    if (auto* form = dynamic_cast<TForm*>(window())) {
-      form->SetModalResult(ModalResult);
+  Guarded([this] {
+    if (OnClick) {
+      OnClick();
     }
-  }
+    if (ModalResult != mrNone) {
+      if (auto* form = dynamic_cast<TForm*>(window())) {
+        form->SetModalResult(ModalResult);
+      }
+    }
+  });
 }
 
 // ---- TBitBtn ----

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <filesystem>
+#include <fstream>
+
+#include "builder/Abtdispf.h"
+#include "builder/ProjectFile.h"
+#include "builder/SMaboutf.h"
+#include "builder/SMstartf.h"
+#include "builder/SSMenuF.h"
+#include "platform/Classes.h"
+#include "platform/SysUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The main window, shown, with boxes and modal forms answered by the test.
+class BuilderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("lumora-builder-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    ProjectFile.clear();
+    ProjectRec = formats::SaverSettings{};
+    savedBoxes_ = Application->MessageBoxHandler;
+    savedForms_ = Application->ModalFormHandler;
+    Application->MessageBoxHandler = [this](const TMessageBoxRequest& box) {
+      boxes_.push_back(box.Text);
+      return mrOk;
+    };
+    Application->HelpHandler = [this](int context) { help_.push_back(context); };
+    Application->CreateForm(form_);
+    form_->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    form_->Release();
+    Application->ProcessMessages();
+    Application->MessageBoxHandler = savedBoxes_;
+    Application->ModalFormHandler = savedForms_;
+    Application->HelpHandler = nullptr;
+    Application->OnHint = nullptr;
+    fs::current_path(start_);
+    fs::remove_all(dir_);
+  }
+
+  // Answers the location dialog: folder and name typed, then OK (or Cancel).
+  void Select(const std::string& folder, const std::string& name, bool ok = true) {
+    Application->ModalFormHandler = [=, this](TForm& form) {
+      auto& dialog = dynamic_cast<TMakeDirForm&>(form);
+      menuHiddenDuringDialog_ = !form_->menuPnl->Visible();
+      dialog.Edit1->SetText(folder);
+      dialog.Edit2->SetText(name);
+      (ok ? dialog.BitBtn1 : dialog.BitBtn2)->Click();
+    };
+    form_->SelectBtn->Click();
+  }
+  bool Has(TWinControl* control) { return control->Focused(); }
+
+  TSSMenuForm* form_ = nullptr;
+  fs::path dir_;
+  fs::path start_;
+  std::vector<std::string> boxes_;
+  std::vector<int> help_;
+  bool menuHiddenDuringDialog_ = false;
+  std::function<TModalResult(const TMessageBoxRequest&)> savedBoxes_;
+  std::function<void(TForm&)> savedForms_;
+};
+
+}  // namespace
+
+TEST_F(BuilderTest, StartsWithNoProject) {
+  EXPECT_EQ(form_->Caption(), "Lumora Ver 1.1");
+  EXPECT_EQ(form_->Label1->Caption(), "None Selected");
+  EXPECT_TRUE(form_->SelectBtn->Enabled());
+  EXPECT_FALSE(form_->ImageBtn->Enabled());
+  EXPECT_FALSE(form_->SettingsBtn->Enabled());
+  EXPECT_FALSE(form_->ViewBtn->Enabled());
+  EXPECT_FALSE(form_->CompileBtn->Enabled());
+  EXPECT_TRUE(form_->AboutBtn->Enabled() && form_->HelpBtn->Enabled() && form_->QuitBtn->Enabled());
+  EXPECT_TRUE(Has(form_->SelectBtn));
+  EXPECT_EQ(ProjectDir, ProgramDir);
+  EXPECT_EQ(Application->HelpFile, ProgramDir + "LUMORA.HLP");
+  EXPECT_EQ(ProgramDir.back(), '/');
+}
+
+TEST_F(BuilderTest, MenuPanelIsCentredOnTheBackdrop) {
+  form_->SetBounds(0, 0, 1000, 700);
+  form_->FormActivate();
+  EXPECT_EQ(form_->vekTile1->Height(), 700 - 18);
+  EXPECT_EQ(form_->menuPnl->Left(), 1000 / 2 - 343 / 2);
+  EXPECT_EQ(form_->menuPnl->Top(), (700 - 18) / 2 - 336 / 2);
+}
+
+TEST_F(BuilderTest, NewProjectIsCreatedWithTheDefaults) {
+  Select((dir_ / "SAVERS").string(), "mysaver");
+  EXPECT_TRUE(menuHiddenDuringDialog_);
+  EXPECT_TRUE(form_->menuPnl->Visible());
+  const fs::path file = dir_ / "SAVERS" / "MYSAVER.SSJ";
+  ASSERT_TRUE(fs::exists(file));
+  std::string expected = std::string("\x00\x00\x80\x00\x00\xDE\x03\x00\x00", 9) +
+                         std::string("\x05\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00", 12);
+  expected.resize(235, '\0');
+  EXPECT_EQ(Bytes(file), expected);
+  EXPECT_EQ(form_->Label1->Caption(), "MYSAVER");
+  EXPECT_EQ(ProjectFile, "MYSAVER.SSJ");
+  EXPECT_EQ(ProjectDir, (dir_ / "SAVERS").string() + "/");
+  EXPECT_EQ(fs::current_path(), dir_ / "SAVERS");
+  EXPECT_TRUE(form_->ImageBtn->Enabled());
+  EXPECT_TRUE(form_->SettingsBtn->Enabled());
+  EXPECT_FALSE(form_->ViewBtn->Enabled());
+  EXPECT_FALSE(form_->CompileBtn->Enabled());
+  EXPECT_TRUE(Has(form_->ImageBtn));
+}
+
+TEST_F(BuilderTest, PicturesEnableViewAndCompile) {
+  Select(dir_.string(), "A");
+  ProjectRec.PictureCount = 1;
+  form_->UpdateButtons();
+  EXPECT_TRUE(form_->ViewBtn->Enabled() && form_->CompileBtn->Enabled());
+  ProjectRec.PictureCount = -1;
+  form_->UpdateButtons();
+  EXPECT_FALSE(form_->ViewBtn->Enabled() || form_->CompileBtn->Enabled());
+}
+
+TEST_F(BuilderTest, CancelChangesNothing) {
+  Select(dir_.string(), "FIRST");
+  const std::string before = fs::current_path().string();
+  fs::create_directories(dir_ / "ELSEWHERE");
+  Application->ModalFormHandler = [&](TForm& form) {
+    auto& dialog = dynamic_cast<TMakeDirForm&>(form);
+    dialog.DirectoryListBox1->SetDirectory(
+        (dir_ / "ELSEWHERE").string());  // browsing moves the cwd
+    dialog.BitBtn2->Click();
+  };
+  form_->SelectBtn->Click();
+  EXPECT_EQ(form_->Label1->Caption(), "FIRST");
+  EXPECT_EQ(ProjectFile, "FIRST.SSJ");
+  EXPECT_EQ(fs::current_path().string(), before);
+  EXPECT_TRUE(form_->ImageBtn->Enabled());
+  EXPECT_TRUE(Has(form_->SelectBtn));
+  EXPECT_TRUE(form_->menuPnl->Visible());
+}
+
+TEST_F(BuilderTest, FolderThatCannotBeMade) {
+  Select(dir_.string(), "KEEP");
+  Select((dir_ / "NO" / "SUCH" / "PLACE").string(), "OTHER");
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Unable to create the directory"});
+  EXPECT_EQ(form_->Label1->Caption(), "KEEP");
+  EXPECT_EQ(ProjectDir, dir_.string() + "/");
+  EXPECT_EQ(fs::current_path(), dir_);
+  EXPECT_TRUE(Has(form_->SelectBtn));
+}
+
+TEST_F(BuilderTest, RelativeFolderIsMadeInTheCurrentOne) {
+  Select("SUB", "REL");
+  EXPECT_EQ(ProjectDir, (dir_ / "SUB").string() + "/");
+  EXPECT_TRUE(fs::exists(dir_ / "SUB" / "REL.SSJ"));
+}
+
+TEST_F(BuilderTest, NameChecksKeepTheDialogOpen) {
+  const struct {
+    std::string name;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"", {"A filename must be entered."}},
+      {"MY SAVER", {"A correct filename must be entered."}},
+      {"A*B", {"A correct filename must be entered."}},
+      {"OK.NAME", {}},
+  };
+  for (const auto& c : cases) {
+    boxes_.clear();
+    TModalResult after = mrNone;
+    bool focusOnName = false;
+    Application->ModalFormHandler = [&](TForm& form) {
+      auto& dialog = dynamic_cast<TMakeDirForm&>(form);
+      dialog.Edit1->SetText(dir_.string());
+      dialog.Edit2->SetText(c.name);
+      dialog.BitBtn1->Click();
+      after = dialog.ModalResult();
+      focusOnName = dialog.Edit2->Focused();
+      if (after == mrNone)
+        dialog.BitBtn2->Click();
+    };
+    form_->SelectBtn->Click();
+    EXPECT_EQ(boxes_, c.messages) << c.name;
+    EXPECT_EQ(after, c.messages.empty() ? mrOk : mrNone) << c.name;
+    if (!c.messages.empty())
+      EXPECT_TRUE(focusOnName) << c.name;
+  }
+  EXPECT_EQ(ProjectFile, "OK.SSJ");
+}
+
+TEST_F(BuilderTest, NamesAreUpperCaseAndLoseTheirLastExtension) {
+  const struct {
+    const char* typed;
+    const char* file;
+    const char* label;
+  } cases[] = {
+      {"mysaver.txt", "MYSAVER.SSJ", "MYSAVER"},
+      {"MY.SAVER.X", "MY.SAVER.SSJ", "MY.SAVER"},
+      {"plain", "PLAIN.SSJ", "PLAIN"},
+  };
+  for (const auto& c : cases) {
+    Application->ModalFormHandler = [&](TForm& form) {
+      auto& dialog = dynamic_cast<TMakeDirForm&>(form);
+      dialog.Edit1->SetText(dir_.string());
+      dialog.Edit2->SetText(c.typed);  // the box turns letters into capitals
+      dialog.BitBtn1->Click();
+    };
+    form_->SelectBtn->Click();
+    EXPECT_EQ(ProjectFile, c.file);
+    EXPECT_EQ(form_->Label1->Caption(), c.label);
+    EXPECT_TRUE(fs::exists(dir_ / c.file)) << c.file;
+  }
+}
+
+TEST_F(BuilderTest, ExistingProjectChosenFromTheListIsNotWritten) {
+  formats::SaverSettings settings = formats::NewProjectSettings();
+  settings.BackColor = 0x123456;
+  settings.PictureCount = 2;
+  const auto record = formats::EncodeSettings(settings);
+  std::string longer(reinterpret_cast<const char*>(record.data()), record.size());
+  longer += std::string(65, 'X');  // a longer file loads from its first 235 bytes
+  std::ofstream(dir_ / "OLD.SSJ", std::ios::binary) << longer;
+  const auto written = fs::last_write_time(dir_ / "OLD.SSJ");
+
+  Application->ModalFormHandler = [&](TForm& form) {
+    auto& dialog = dynamic_cast<TMakeDirForm&>(form);
+    dialog.DirectoryListBox1->SetDirectory(dir_.string());
+    EXPECT_EQ(dialog.Edit1->Text(), dir_.string());
+    EXPECT_EQ(dialog.FileListBox1->Items(), std::vector<std::string>{"OLD.SSJ"});
+    dialog.FileListBox1->SelectItem(0);
+    EXPECT_EQ(dialog.Edit2->Text(), "OLD.SSJ");
+    dialog.BitBtn1->Click();
+  };
+  form_->SelectBtn->Click();
+  EXPECT_EQ(ProjectRec, settings);
+  EXPECT_EQ(form_->Label1->Caption(), "OLD");
+  EXPECT_TRUE(form_->CompileBtn->Enabled());
+  EXPECT_EQ(Bytes(dir_ / "OLD.SSJ"), longer);
+  EXPECT_EQ(fs::last_write_time(dir_ / "OLD.SSJ"), written);
+  SaveProject();
+  EXPECT_EQ(fs::file_size(dir_ / "OLD.SSJ"), 235u);
+}
+
+TEST_F(BuilderTest, ShortProjectFileIsReportedAndTheWindowStaysUsable) {
+  std::ofstream(dir_ / "SHORT.SSJ", std::ios::binary) << std::string(100, '\x01');
+  Select(dir_.string(), "SHORT");
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Read beyond end of file"});
+  EXPECT_TRUE(form_->menuPnl->Visible());
+  EXPECT_EQ(form_->Label1->Caption(), "SHORT");
+}
+
+TEST_F(BuilderTest, FailedSaveLeavesTheOldFileWhole) {
+  Select(dir_.string(), "SAFE");
+  const std::string before = Bytes(dir_ / "SAFE.SSJ");
+  fs::create_directories(dir_ / "SAFE.SSJ.new");  // the new record cannot be written beside it
+  ProjectRec.BackColor = 0x00FF00;
+  EXPECT_THROW(SaveProject(), EInOutError);
+  EXPECT_EQ(Bytes(dir_ / "SAFE.SSJ"), before);
+  EXPECT_EQ(ProjectRec.BackColor, 0x00FF00);  // the change stays in memory
+  fs::remove(dir_ / "SAFE.SSJ.new");
+  SaveProject();
+  EXPECT_NE(Bytes(dir_ / "SAFE.SSJ"), before);
+  EXPECT_FALSE(fs::exists(dir_ / "SAFE.SSJ.new"));
+}
+
+TEST_F(BuilderTest, HintsGoToTheStatusStrip) {
+  const struct {
+    QWidget* over;
+    const char* hint;
+  } cases[] = {
+      {form_->SelectBtn, " Press F1 for Help"},
+      {form_->ImageBtn, " "},
+      {form_->SettingsBtn, " Press F1 for Help"},
+      {form_->ViewBtn, " Press F1 for Help"},
+      {form_->CompileBtn, " Press F1 for Help"},
+      {form_->QuitBtn, " Press F1 for Help"},
+      {form_->AboutBtn, " Press F1 for Help"},
+      {form_->TitlePnl, " Press F1 for Help"},
+      {form_->vekTile1, ""},
+      {form_->StatusPnl, ""},
+      {form_->Label1, ""},
+  };
+  for (const auto& c : cases) {
+    // The pointer over the control's own widget or the Qt widget inside it.
+    QWidget* target = c.over->findChild<QWidget*>() ? c.over->findChild<QWidget*>() : c.over;
+    Application->HintAt(target);
+    EXPECT_EQ(form_->StatusPnl->Caption(), c.hint) << c.over->metaObject()->className();
+  }
+  EXPECT_TRUE(form_->SelectBtn->toolTip().isEmpty());
+}
+
+TEST_F(BuilderTest, HelpByButtonAndByF1) {
+  form_->HelpBtn->Click();
+  EXPECT_EQ(help_, std::vector<int>{1});
+  EXPECT_TRUE(Has(form_->HelpBtn));
+  const struct {
+    TWinControl* focused;
+    int context;
+  } cases[] = {{form_->SelectBtn, 70}, {form_->SettingsBtn, 200}, {form_->QuitBtn, 1}};
+  for (const auto& c : cases) {
+    help_.clear();
+    c.focused->SetEnabled(true);
+    c.focused->SetFocus();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &f1);
+    EXPECT_EQ(help_, std::vector<int>{c.context});
+  }
+}
+
+TEST_F(BuilderTest, AboutDialogAndBox) {
+  std::vector<std::string> seen;
+  Application->ModalFormHandler = [&](TForm& form) {
+    if (auto* dialog = dynamic_cast<TBookaboutform*>(&form)) {
+      seen.push_back("dialog");
+      EXPECT_FALSE(form_->menuPnl->Visible());
+      dialog->Button1->Click();
+      dialog->BitBtn1->Click();
+    } else if (auto* box = dynamic_cast<TAboutBox*>(&form)) {
+      seen.push_back("box");
+      EXPECT_EQ(box->ProductName->Caption(), "   Lumora Ver 1.1");
+      EXPECT_EQ(box->Version->Caption(), " for Windows 98 and Windows 95");
+      EXPECT_NE(box->Comms->Caption().find("BMP or JPG"), std::string::npos);
+      box->BitBtn1->Click();
+    }
+  };
+  form_->AboutBtn->Click();
+  EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "box"}));
+  EXPECT_TRUE(form_->menuPnl->Visible());
+  EXPECT_TRUE(Has(form_->AboutBtn));
+}
+
+TEST(AboutBox, CommentLinesAndParagraphs) {
+  TAboutInfo info{};
+  info.Comments[0].Set("One");
+  info.Comments[2].Set("Three");
+  EXPECT_EQ(AboutComments(info), "One \r\n\r\nThree \r\n\r\n");
+  info.Product.Set(std::string(50, 'P'));
+  EXPECT_EQ(info.Product.Get().size(), 32u);  // the record's capacity
+}
+
+TEST(Backdrop, TileIs150By64WithItsCornerColour) {
+  const TBitmap tile = BackdropTile();
+  EXPECT_EQ(tile.Width(), 150);
+  EXPECT_EQ(tile.Height(), 64);
+  EXPECT_EQ(tile.TransparentColor(), RGB(239, 239, 239));
+}
