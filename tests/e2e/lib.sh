@@ -68,7 +68,7 @@ screenshot() {
 
 # pixel FILE X Y: the colour as "R,G,B".
 pixel() {
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+  convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
 }
 
 # make_saver OUT [SETTING=VALUE...] PICTURE...: the stub with a pack behind it.

@@ -2,6 +2,7 @@
 //   make_pack bmp OUT WIDTH HEIGHT RRGGBB
 //   make_pack jpg OUT WIDTH HEIGHT RRGGBB
 //   make_pack saver STUB OUT [SETTING=VALUE...] PICTURE...
+//   make_pack project OUT.SSJ [SETTING=VALUE...] NAME...   (a project file naming its pictures)
 // Settings: color (BBGGRR, hexadecimal), float, speed, float-seconds,
 // random-seconds, random-times; the rest keep a new project's values.
 #include <cstdio>
@@ -109,6 +110,24 @@ int MakeSaver(int argc, char** argv) {
   return out ? 0 : 1;
 }
 
+int MakeProject(int argc, char** argv) {
+  formats::SaverSettings settings = formats::NewProjectSettings();
+  int count = 0;
+  for (int i = 3; i < argc && count < 10; ++i) {
+    const std::string argument = argv[i];
+    if (argument.find('=') != std::string::npos) {
+      ApplySetting(settings, argument);
+      continue;
+    }
+    settings.Pictures[static_cast<std::size_t>(count++)].SetName(argument);
+  }
+  settings.PictureCount = count;
+  const formats::SaverSettingsBytes record = formats::EncodeSettings(settings);
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  return out ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +138,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "jpg" && argc == 6) {
       return MakeBitmap<TJPEGBitmap>(argv);
+    }
+    if (mode == "project" && argc >= 3) {
+      return MakeProject(argc, argv);
     }
     if (mode == "saver" && argc >= 4) {
       return MakeSaver(argc, argv);
