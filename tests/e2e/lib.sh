@@ -15,6 +15,10 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -s "$WORK/err" ]; then
+    echo "--- what the program wrote:" >&2
+    cat "$WORK/err" >&2
+  fi
   exit 1
 }
 

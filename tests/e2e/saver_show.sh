@@ -64,12 +64,18 @@ echo "ok: a key ends it with status 0 and the pointer shown"
 # ---- float mode: 5-pixel diagonal steps every 50 ms ----
 make_saver "$WORK/FLOAT.SCR" color=302010 float=1 speed=950 float-seconds=60 "$WORK/BLUE.BMP"
 run_saver "$WORK/FLOAT.SCR"
-read -r l1 t1 _ <<<"$(picture_now)"
+read -r l1 t1 r1 b1 _ <<<"$(picture_now)"
 sleep 0.3
-read -r l2 t2 _ <<<"$(picture_now)"
+read -r l2 t2 r2 b2 _ <<<"$(picture_now)"
 dx=$((l2 - l1)) dy=$((t2 - t1))
-[ "$dx" -ne 0 ] && [ "$dy" -ne 0 ] && [ $((dx % 5)) -eq 0 ] && [ $((dy % 5)) -eq 0 ] ||
-  fail "float mode moved the picture by $dx,$dy, not diagonally in 5-pixel steps"
+[ "$dx" -ne 0 ] && [ "$dy" -ne 0 ] || fail "float mode moved the picture by $dx,$dy, not diagonally"
+[ $((r1 - l1)) -eq 100 ] && [ $((r2 - l2)) -eq 100 ] || fail "the floating picture lost its size"
+# Away from the edges nothing turns it: equal 5-pixel steps on both axes.
+away() { [ "$1" -gt 100 ] && [ "$2" -gt 100 ] && [ "$3" -lt 540 ] && [ "$4" -lt 380 ]; }
+if away "$l1" "$t1" "$r1" "$b1" && away "$l2" "$t2" "$r2" "$b2" && [ ${dx#-} -lt 150 ]; then
+  [ ${dx#-} -eq ${dy#-} ] && [ $((dx % 5)) -eq 0 ] ||
+    fail "float mode moved the picture by $dx,$dy, not in diagonal 5-pixel steps"
+fi
 echo "ok: float mode moved the picture by $dx,$dy"
 xdotool click 1
 wait_for_exit "$SAVER_PID"
