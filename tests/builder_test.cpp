@@ -358,3 +358,44 @@ TEST(Backdrop, TileIs150By64WithItsCornerColour) {
   EXPECT_EQ(tile.Height(), 64);
   EXPECT_EQ(tile.TransparentColor(), RGB(239, 239, 239));
 }
+
+#include <QTextBrowser>
+
+TEST(HelpFile, HasATopicForEveryContext) {
+  const std::string help = Bytes(fs::path(LUMORA_SOURCE_DIR) / "help" / "lumora-help.html");
+  for (const int context : {1, 70, 100, 110, 120, 200, 250, 300, 310}) {
+    EXPECT_NE(help.find("id=\"context-" + std::to_string(context) + "\""), std::string::npos)
+        << context;
+  }
+  EXPECT_NE(help.find("xss-lock"), std::string::npos);
+  EXPECT_NE(help.find("xautolock"), std::string::npos);
+  EXPECT_NE(help.find("/S"), std::string::npos);
+}
+
+TEST(HelpFile, OpensInTheHelpWindowOrSaysItIsMissing) {
+  std::vector<std::string> boxes;
+  const auto saved = Application->MessageBoxHandler;
+  Application->MessageBoxHandler = [&](const TMessageBoxRequest& box) {
+    boxes.push_back(box.Text);
+    return mrOk;
+  };
+  Application->HelpHandler = nullptr;
+  Application->HelpFile = "/no/such/LUMORA.HLP";
+  Application->HelpContext(70);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("/no/such/LUMORA.HLP"), std::string::npos);
+
+  Application->HelpFile = (fs::path(LUMORA_SOURCE_DIR) / "help" / "lumora-help.html").string();
+  Application->HelpContext(310);
+  QTextBrowser* window = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* browser = qobject_cast<QTextBrowser*>(widget); browser && browser->isVisible()) {
+      window = browser;
+    }
+  }
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Lumora Help");
+  EXPECT_TRUE(window->toPlainText().contains("xss-lock"));
+  window->close();
+  Application->MessageBoxHandler = saved;
+}
