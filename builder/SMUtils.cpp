@@ -8,9 +8,22 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
 TUntypedFile PackFile;
+
+void SetDialogLook(TForm& form, int helpContext, int clientWidth, int clientHeight) {
+  form.SetCaption("Press F1 for Help");
+  form.Hint = " Press F1 for Help";
+  form.HelpContext = helpContext;
+  form.BorderStyle = TBorderStyle::bsDialog;
+  form.Position = TPosition::poScreenCenter;
+  form.SetBounds(0, 0, clientWidth, clientHeight);
+  form.SetColor(clTeal);
+  form.Font.Bold = true;
+  form.ApplyFont();
+}
 
 void ShowErrorBox(const std::string& message) {
   MessageDlg(message, TMsgDlgType::mtError, mbOK, 0);

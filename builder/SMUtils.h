@@ -17,6 +17,12 @@ constexpr std::uint16_t faSysFile = 0x04;
 constexpr std::uint16_t faDirectory = 0x10;
 constexpr std::uint16_t faArchive = 0x20;
 
+class TForm;
+
+// The look every builder dialog shares: caption and hint about F1, teal, bold,
+// centred on the screen, with its help context and client size.
+void SetDialogLook(TForm& form, int helpContext, int clientWidth, int clientHeight);
+
 // "Error" box with the error icon and OK.
 void ShowErrorBox(const std::string& message);
 // "Confirm" box with Yes and No; true only for Yes.

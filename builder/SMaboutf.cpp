@@ -1,15 +1,9 @@
 #include "builder/SMaboutf.h"
 
+#include "builder/SMUtils.h"
+
 TBookaboutform::TBookaboutform() {
-  SetCaption("Press F1 for Help");
-  Hint = " Press F1 for Help";
-  HelpContext = 1;
-  BorderStyle = TBorderStyle::bsDialog;
-  Position = TPosition::poScreenCenter;
-  SetBounds(0, 0, 250, 130);
-  SetColor(clTeal);
-  Font.Bold = true;
-  ApplyFont();
+  SetDialogLook(*this, 1, 250, 130);
 
   Bevel1 = new TBevel(this);
   Bevel1->SetBounds(8, 8, 234, 72);

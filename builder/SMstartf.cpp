@@ -4,43 +4,31 @@
 
 namespace {
 
-TFont BoldFont(int pixelHeight = 0) {
-  TFont font;
-  font.Bold = true;
-  font.PixelHeight = pixelHeight;
-  return font;
+// The dialog's white labels.
+TLabel* MakeLabel(QWidget* parent, int left, int top, int width, const std::string& caption) {
+  auto* label = new TLabel(parent);
+  label->SetBounds(left, top, width, 16);
+  label->SetFontColor(clWhite);
+  label->SetCaption(caption);
+  return label;
 }
 
 }  // namespace
 
 TMakeDirForm::TMakeDirForm() {
-  SetCaption("Press F1 for Help");
-  Hint = " Press F1 for Help";
-  HelpContext = 70;
-  BorderStyle = TBorderStyle::bsDialog;
-  Position = TPosition::poScreenCenter;
-  SetBounds(0, 0, 350, 268);
-  SetColor(clTeal);
-  Font = BoldFont();
-  ApplyFont();
+  SetDialogLook(*this, 70, 350, 268);
 
   Panel1 = new TPanel(this);
   Panel1->SetBounds(4, 4, 342, 228);
   Panel1->BevelOuter = TBevelCut::bvLowered;
   Panel1->SetColor(clTeal);
 
-  DriveLbl = new TLabel(Panel1);
-  DriveLbl->SetBounds(16, 18, 90, 16);
-  DriveLbl->SetFontColor(clWhite);
-  DriveLbl->SetCaption("Select  Drive :");
+  DriveLbl = MakeLabel(Panel1, 16, 18, 90, "Select  Drive :");
 
   DriveComboBox1 = new TDriveComboBox(Panel1);
   DriveComboBox1->SetBounds(112, 16, 209, 22);
 
-  DirectoryLbl = new TLabel(Panel1);
-  DirectoryLbl->SetBounds(16, 48, 160, 16);
-  DirectoryLbl->SetFontColor(clWhite);
-  DirectoryLbl->SetCaption("Create or Select a Folder ");
+  DirectoryLbl = MakeLabel(Panel1, 16, 48, 160, "Create or Select a Folder ");
 
   Edit1 = new TEdit(Panel1);
   Edit1->SetBounds(16, 64, 161, 22);
@@ -48,10 +36,9 @@ TMakeDirForm::TMakeDirForm() {
   DirectoryListBox1 = new TDirectoryListBox(Panel1);
   DirectoryListBox1->SetBounds(176, 64, 145, 65);
 
-  FileLbl = new TLabel(Panel1);
-  FileLbl->SetBounds(16, 142, 160, 16);
-  FileLbl->SetFontColor(clWhite);
-  FileLbl->Font = BoldFont(13);
+  FileLbl = MakeLabel(Panel1, 16, 142, 160, "");
+  FileLbl->Font.Bold = true;
+  FileLbl->Font.PixelHeight = 13;
   FileLbl->ApplyFont();
 
   Edit2 = new TEdit(Panel1);
