@@ -334,8 +334,11 @@ void TForm::ApplyWindowFlags() {
   Qt::WindowFlags flags = Qt::Window;
   if (BorderStyle == TBorderStyle::bsNone) {
     flags |= Qt::FramelessWindowHint;
-  } else if (BorderStyle == TBorderStyle::bsDialog) {
-    flags |= Qt::Dialog;
+  } else if (BorderStyle != TBorderStyle::bsSizeable) {
+    // A fixed border: title and system menu with Close, no minimise or maximise box.
+    flags = (BorderStyle == TBorderStyle::bsDialog ? Qt::Dialog : Qt::Window) |
+            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+            Qt::WindowCloseButtonHint;
   }
   if (FormStyle == TFormStyle::fsStayOnTop) {
     flags |= Qt::WindowStaysOnTopHint;
@@ -363,9 +366,19 @@ void TForm::PlaceOnScreen() {
   }
 }
 
+void TForm::SetBounds(int left, int top, int width, int height) {
+  if (minimumSize() == maximumSize()) {
+    setFixedSize(std::max(width, 0), std::max(height, 0));
+  }
+  TControl::SetBounds(left, top, width, height);
+}
+
 void TForm::Show() {
   ApplyWindowFlags();
   PlaceOnScreen();
+  if (BorderStyle == TBorderStyle::bsSingle || BorderStyle == TBorderStyle::bsDialog) {
+    setFixedSize(size());
+  }
   QWidget::show();
   raise();
   activateWindow();

@@ -34,6 +34,9 @@ class TForm : public TControl {
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state);
 
+  // A window with a fixed border keeps the size it is given here.
+  void SetBounds(int left, int top, int width, int height) override;
+
   void Show();
   void Close();
   TModalResult ShowModal();

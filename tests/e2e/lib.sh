@@ -22,11 +22,12 @@ fail() {
   exit 1
 }
 
-# start_xvfb WIDTH HEIGHT: a fresh X server on a free display; sets DISPLAY.
+# start_xvfb WIDTH HEIGHT: a fresh X server on a free display; sets DISPLAY. It must not
+# reset when its last client leaves: a program starting just then would be refused.
 start_xvfb() {
   local fifo="$WORK/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"

@@ -21,9 +21,16 @@ run_saver() {
 }
 
 # picture_now: "LEFT TOP RIGHT BOTTOM COUNT R G B" of what stands on the background.
+# A picture vanishes for a moment as it jumps to its next place: look again then.
 picture_now() {
-  screenshot "$WORK/shot.png"
-  "$probe" "$WORK/shot.png" "$background"
+  local seen
+  for _ in 1 2 3; do
+    screenshot "$WORK/shot.png"
+    seen=$("$probe" "$WORK/shot.png" "$background")
+    [ "$seen" != none ] && break
+    sleep 0.1
+  done
+  echo "$seen"
 }
 
 # colour_name R G B: the main colour of a picture.
@@ -64,18 +71,22 @@ echo "ok: a key ends it with status 0 and the pointer shown"
 # ---- float mode: 5-pixel diagonal steps every 50 ms ----
 make_saver "$WORK/FLOAT.SCR" color=302010 float=1 speed=950 float-seconds=60 "$WORK/BLUE.BMP"
 run_saver "$WORK/FLOAT.SCR"
-read -r l1 t1 r1 b1 _ <<<"$(picture_now)"
-sleep 0.3
-read -r l2 t2 r2 b2 _ <<<"$(picture_now)"
-dx=$((l2 - l1)) dy=$((t2 - t1))
-[ "$dx" -ne 0 ] && [ "$dy" -ne 0 ] || fail "float mode moved the picture by $dx,$dy, not diagonally"
-[ $((r1 - l1)) -eq 100 ] && [ $((r2 - l2)) -eq 100 ] || fail "the floating picture lost its size"
-# Away from the edges nothing turns it: equal 5-pixel steps on both axes.
-away() { [ "$1" -gt 100 ] && [ "$2" -gt 100 ] && [ "$3" -lt 540 ] && [ "$4" -lt 380 ]; }
-if away "$l1" "$t1" "$r1" "$b1" && away "$l2" "$t2" "$r2" "$b2" && [ ${dx#-} -lt 150 ]; then
-  [ ${dx#-} -eq ${dy#-} ] && [ $((dx % 5)) -eq 0 ] ||
-    fail "float mode moved the picture by $dx,$dy, not in diagonal 5-pixel steps"
-fi
+# Six looks 0.4 s apart: a turn at an edge spoils at most one pair per axis, so
+# some pair must show a clean diagonal move of equal 5-pixel steps.
+previous="" clean=""
+for _ in $(seq 6); do
+  read -r l t r b _ <<<"$(picture_now)"
+  [ $((r - l)) -eq 100 ] && [ $((b - t)) -eq 100 ] || fail "the floating picture is not whole: $l $t $r $b"
+  if [ -n "$previous" ]; then
+    read -r pl pt <<<"$previous"
+    dx=$((l - pl)) dy=$((t - pt))
+    if [ "$dx" -ne 0 ] && [ "${dx#-}" -eq "${dy#-}" ] && [ $((dx % 5)) -eq 0 ]; then clean="$dx,$dy"; fi
+  fi
+  previous="$l $t"
+  sleep 0.4
+done
+[ -n "$clean" ] || fail "float mode never moved the picture diagonally in 5-pixel steps"
+dx=${clean%,*} dy=${clean#*,}
 echo "ok: float mode moved the picture by $dx,$dy"
 xdotool click 1
 wait_for_exit "$SAVER_PID"
