@@ -223,7 +223,7 @@ std::vector<std::uint8_t> MakeBmp(int width, int height, int bits,
 }
 
 // Any bitmap file: the header size (12, 40, 108, 124), compression, masks and raw pixel data.
-struct BmpSpec {
+struct BmpLayout {
   int width = 0;
   int height = 0;  // negative: top-down
   int bits = 24;
@@ -234,50 +234,50 @@ struct BmpSpec {
   std::vector<std::uint8_t> data;
 };
 
-std::vector<std::uint8_t> MakeBmpFile(const BmpSpec& spec) {
+std::vector<std::uint8_t> MakeBmpFile(const BmpLayout& layout) {
   std::vector<std::uint8_t> header;
-  if (spec.headerSize == 12) {
+  if (layout.headerSize == 12) {
     Put32(header, 12);
-    Put16(header, static_cast<unsigned>(spec.width));
-    Put16(header, static_cast<unsigned>(spec.height));
+    Put16(header, static_cast<unsigned>(layout.width));
+    Put16(header, static_cast<unsigned>(layout.height));
     Put16(header, 1);
-    Put16(header, static_cast<unsigned>(spec.bits));
+    Put16(header, static_cast<unsigned>(layout.bits));
   } else {
-    Put32(header, static_cast<std::uint32_t>(spec.headerSize));
-    Put32(header, static_cast<std::uint32_t>(spec.width));
-    Put32(header, static_cast<std::uint32_t>(spec.height));
+    Put32(header, static_cast<std::uint32_t>(layout.headerSize));
+    Put32(header, static_cast<std::uint32_t>(layout.width));
+    Put32(header, static_cast<std::uint32_t>(layout.height));
     Put16(header, 1);
-    Put16(header, static_cast<unsigned>(spec.bits));
-    Put32(header, spec.compression);
+    Put16(header, static_cast<unsigned>(layout.bits));
+    Put32(header, layout.compression);
     for (int i = 0; i < 5; ++i)
-      Put32(header, i == 3 ? static_cast<std::uint32_t>(spec.palette.size()) : 0);
-    if (spec.headerSize == 40) {
-      for (auto m : spec.masks)
+      Put32(header, i == 3 ? static_cast<std::uint32_t>(layout.palette.size()) : 0);
+    if (layout.headerSize == 40) {
+      for (auto m : layout.masks)
         Put32(header, m);
     } else {
       for (std::size_t i = 0; i < 4; ++i)
-        Put32(header, i < spec.masks.size() ? spec.masks[i] : 0);
-      header.resize(static_cast<std::size_t>(spec.headerSize) +
-                        4 * (spec.headerSize == 40 ? spec.masks.size() : 0),
+        Put32(header, i < layout.masks.size() ? layout.masks[i] : 0);
+      header.resize(static_cast<std::size_t>(layout.headerSize) +
+                        4 * (layout.headerSize == 40 ? layout.masks.size() : 0),
                     0);
     }
   }
   std::vector<std::uint8_t> table;
-  for (std::uint32_t entry : spec.palette) {
+  for (std::uint32_t entry : layout.palette) {
     table.push_back(static_cast<std::uint8_t>(entry));
     table.push_back(static_cast<std::uint8_t>(entry >> 8));
     table.push_back(static_cast<std::uint8_t>(entry >> 16));
-    if (spec.headerSize != 12)
+    if (layout.headerSize != 12)
       table.push_back(0);
   }
   const auto offset = static_cast<std::uint32_t>(14 + header.size() + table.size());
   std::vector<std::uint8_t> out = {'B', 'M'};
-  Put32(out, offset + static_cast<std::uint32_t>(spec.data.size()));
+  Put32(out, offset + static_cast<std::uint32_t>(layout.data.size()));
   Put32(out, 0);
   Put32(out, offset);
   out.insert(out.end(), header.begin(), header.end());
   out.insert(out.end(), table.begin(), table.end());
-  out.insert(out.end(), spec.data.begin(), spec.data.end());
+  out.insert(out.end(), layout.data.begin(), layout.data.end());
   return out;
 }
 
@@ -327,7 +327,7 @@ TEST(BitmapLoad, EveryKindUsersHave) {
     sixteen.push_back(i * 0x111111);
   const struct {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<std::vector<std::uint32_t>> rows;
   } cases[] = {
       {"1-bit",
@@ -402,7 +402,7 @@ TEST(BitmapLoad, EveryKindUsersHave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const TBitmap bitmap = LoadBmp(MakeBmpFile(c.spec));
+    const TBitmap bitmap = LoadBmp(MakeBmpFile(c.layout));
     ASSERT_EQ(bitmap.Height(), static_cast<int>(c.rows.size()));
     ASSERT_EQ(bitmap.Width(), static_cast<int>(c.rows[0].size()));
     for (std::size_t y = 0; y < c.rows.size(); ++y)
@@ -417,7 +417,7 @@ TEST(BitmapLoad, DamagedRunLengthFiles) {
   const std::vector<std::uint32_t> two = {0, 0xFFFFFF};
   const struct {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
   } cases[] = {
       {"ends inside a run",
        {.width = 4, .height = 2, .bits = 8, .compression = 1, .palette = two, .data = {2}}},
@@ -445,7 +445,7 @@ TEST(BitmapLoad, DamagedRunLengthFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_THROW(LoadBmp(MakeBmpFile(c.spec)), EInvalidGraphic);
+    EXPECT_THROW(LoadBmp(MakeBmpFile(c.layout)), EInvalidGraphic);
   }
 }
 
