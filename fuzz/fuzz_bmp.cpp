@@ -2,14 +2,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/FuzzInput.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TMemoryStream stream;
-  stream.WriteBuffer(data, static_cast<std::int64_t>(size));
-  stream.SetPosition(0);
+  FillStream(stream, data, size);
   TBitmap bitmap;
   try {
     bitmap.LoadFromStream(stream);

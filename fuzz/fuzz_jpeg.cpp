@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "imaging/EnhImage.h"
+#include "fuzz/FuzzInput.h"
 #include "platform/Classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TMemoryStream stream;
-  stream.WriteBuffer(data, static_cast<std::int64_t>(size));
-  stream.SetPosition(0);
+  FillStream(stream, data, size);
   TJPEGBitmap bitmap;
   try {
     bitmap.LoadFromStream(stream);
