@@ -76,13 +76,20 @@ run_saver "$WORK/FLOAT.SCR"
 previous="" clean=""
 for _ in $(seq 6); do
   read -r l t r b _ <<<"$(picture_now)"
-  [ $((r - l)) -eq 100 ] && [ $((b - t)) -eq 100 ] || fail "the floating picture is not whole: $l $t $r $b"
-  if [ -n "$previous" ]; then
-    read -r pl pt <<<"$previous"
-    dx=$((l - pl)) dy=$((t - pt))
-    if [ "$dx" -ne 0 ] && [ "${dx#-}" -eq "${dy#-}" ] && [ $((dx % 5)) -eq 0 ]; then clean="$dx,$dy"; fi
+  # At an edge it may stand up to 5 pixels past the screen for one step.
+  [ $((r - l)) -ge 95 ] && [ $((b - t)) -ge 95 ] || fail "the floating picture is cut: $l $t $r $b"
+  if [ $((r - l)) -ne 100 ] || [ $((b - t)) -ne 100 ]; then
+    previous=""  # partly off the screen: its box does not tell where it stands
+  else
+    if [ -n "$previous" ]; then
+      read -r pl pt <<<"$previous"
+      dx=$((l - pl)) dy=$((t - pt))
+      if [ "$dx" -ne 0 ] && [ "${dx#-}" -eq "${dy#-}" ] && [ $((dx % 5)) -eq 0 ]; then
+        clean="$dx,$dy"
+      fi
+    fi
+    previous="$l $t"
   fi
-  previous="$l $t"
   sleep 0.4
 done
 [ -n "$clean" ] || fail "float mode never moved the picture diagonally in 5-pixel steps"
