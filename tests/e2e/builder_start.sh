@@ -17,8 +17,12 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -eq 768 ] || fail "the main window is ${WIDTH}x${HEIGHT}, not maximised"
 
 xdotool mousemove 5 5   # over the backdrop: the status strip stays empty
-sleep 0.3
-screenshot "$WORK/start.png"
+# The menu panel is centred when the window becomes active: wait for that.
+for _ in $(seq 50); do
+  screenshot "$WORK/start.png"
+  [ "$(pixel "$WORK/start.png" 356 357)" = "0,128,128" ] && break
+  sleep 0.1
+done
 # The menu panel (343 x 336) is centred on the backdrop (768 - 18 pixels high), so it
 # spans 341..684 and 207..543: teal inside its margins, backdrop just outside.
 for point in "356 357" "669 357" "512 535" "356 262"; do

@@ -24,7 +24,7 @@ run_saver() {
 # A picture vanishes for a moment as it jumps to its next place: look again then.
 picture_now() {
   local seen
-  for _ in 1 2 3; do
+  for _ in $(seq 10); do
     screenshot "$WORK/shot.png"
     seen=$("$probe" "$WORK/shot.png" "$background")
     [ "$seen" != none ] && break
