@@ -64,12 +64,17 @@ done
 [ "$(stat -c %s "$WORK/SAVERS/MYSAVER.SSJ")" -eq 235 ] || fail "the project file is not 235 bytes"
 [ "$(od -A n -t x1 -N 9 "$WORK/SAVERS/MYSAVER.SSJ" | tr -d ' ')" = "0000800000de030000" ] ||
   fail "the project file does not hold the defaults"
-sleep 0.3
-screenshot "$WORK/after.png"
-convert "$WORK/after.png" -crop 140x15+496+751 +repage "$WORK/label-after.png"
-if cmp -s <(convert "$WORK/label-before.png" rgb:-) <(convert "$WORK/label-after.png" rgb:-); then
-  fail "the status label did not change to the project's name"
-fi
+changed=""
+for _ in $(seq 30); do
+  screenshot "$WORK/after.png"
+  convert "$WORK/after.png" -crop 140x15+496+751 +repage "$WORK/label-after.png"
+  if ! cmp -s <(convert "$WORK/label-before.png" rgb:-) <(convert "$WORK/label-after.png" rgb:-); then
+    changed=yes
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$changed" ] || fail "the status label did not change to the project's name"
 echo "ok: a new project made through the dialog: MYSAVER.SSJ with the defaults, label changed"
 
 xdotool mousemove 512 516 click 1   # Quit
