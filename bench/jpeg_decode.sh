@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 work=$(mktemp -d /tmp/lumora-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,12 +15,16 @@ convert -size ${width}x${height} gradient:navy-orange -attenuate 0.4 +noise Gaus
   cjpeg -quality 90 >"$work/big.jpg"
 pixels=$((width * height))
 
-# best_of CMD...: the shortest elapsed seconds and the largest peak RSS (KiB) over $runs runs.
+# best_of CMD...: the shortest elapsed seconds (to the microsecond) and the largest
+# peak RSS (KiB) over $runs runs.
 best_of() {
-  local best="" peak=0
+  local best="" peak=0 start end seconds rss
   for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null
-    read -r seconds rss <"$work/time"
+    start=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$work/time" "$@" >/dev/null 2>&1
+    end=$EPOCHREALTIME
+    seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
+    read -r rss <"$work/time"
     if [ -z "$best" ] || awk "BEGIN{exit !($seconds < $best)}"; then best=$seconds; fi
     [ "$rss" -gt "$peak" ] && peak=$rss
   done
@@ -29,9 +33,13 @@ best_of() {
 
 read -r ours ours_rss < <(best_of "$build/bin/jpeg_load" "$work/big.jpg")
 read -r ref ref_rss < <(best_of djpeg -outfile /dev/null "$work/big.jpg")
-read -r _ base_rss < <(best_of "$build/bin/jpeg_load" --base)
+read -r base base_rss < <(best_of "$build/bin/jpeg_load" --base)
+decode=$(for _ in $(seq "$runs"); do "$build/bin/jpeg_load" "$work/big.jpg" 2>&1 >/dev/null; done |
+  awk '/^decode/ { if (best == "" || $2 < best) best = $2 } END { print best }')
 
-awk -v o="$ours" -v r="$ref" -v orss="$ours_rss" -v brss="$base_rss" -v rrss="$ref_rss" -v px="$pixels" 'BEGIN {
-  printf "jpeg decode, %d pixels: LoadFromStream %.3f s, djpeg %.3f s, ratio %.2f (aim <= 1.30)\n", px, o, r, o / r
+awk -v o="$ours" -v r="$ref" -v orss="$ours_rss" -v brss="$base_rss" -v rrss="$ref_rss" -v px="$pixels" \
+    -v d="$decode" -v b="$base" 'BEGIN {
+  printf "jpeg decode, %d pixels: whole program %.3f s, djpeg %.3f s, ratio %.2f (aim <= 1.30)\n", px, o, r, o / r
+  printf "  of which start-up %.3f s; LoadFromStream itself %.3f s, ratio %.2f against djpeg\n", b, d, d / r
   printf "peak memory: %.2f bytes per pixel beyond the base of %d KiB (aim <= 8); djpeg peak %d KiB\n", (orss - brss) * 1024 / px, brss, rrss
 }'

@@ -1,6 +1,7 @@
 // Decodes one JPEG file through TJPEGBitmap::LoadFromStream, as the saver does.
 //   jpeg_load FILE     decode and print the size
 //   jpeg_load --base   start up the same way and decode nothing (the memory base line)
+#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -18,7 +19,11 @@ int main(int argc, char** argv) {
   }
   TFileStream stream(file, fmOpenRead | fmShareDenyNone);
   TJPEGBitmap bitmap;
+  const auto start = std::chrono::steady_clock::now();
   bitmap.LoadFromStream(stream);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  // The decode alone, without the program's start-up (loading the Qt libraries).
+  std::cerr << "decode " << took.count() << '\n';
   std::cout << bitmap.Width() << " x " << bitmap.Height() << '\n';
   return 0;
 }
