@@ -172,9 +172,11 @@ void TSSForm::LoadPicture() {
   shownIndex_ = 0;
   try {
     picture.LoadFromStream(PictureStream);
-  } catch (...) {
+  } catch (const std::exception& error) {
     RestorePicture(shown);
-    throw;
+    // The loader's own words, and which picture they are about.
+    throw Exception("Picture " + std::to_string(PictureIndex) + " (" + slot.Name() +
+                    ") cannot be shown: " + error.what());
   }
   PictureStream.Clear();
 

@@ -267,6 +267,7 @@ TEST_F(EngineTest, LowerCaseJpgIsDecodedAsJpeg) {
   Ticks(1);  // JPEG bytes under a bitmap name do not decode
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("Bitmap image is not valid"), std::string::npos) << errors_[0];
+  EXPECT_EQ(errors_[0].rfind("Picture 2 (CAT.BMP) cannot be shown: ", 0), 0u) << errors_[0];
 }
 
 TEST_F(EngineTest, MouseMovementTable) {
