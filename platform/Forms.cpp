@@ -485,26 +485,38 @@ bool TForm::event(QEvent* event) {
     return true;
   }
   if (event->type() == QEvent::WindowActivate) {
-    if (property("lumoraCapturePending").toBool()) {
-      setProperty("lumoraCapturePending", false);
-      grabMouse();
+    if (property("lumoraCapture").toBool()) {
+      grabMouse();  // the pointer can only be taken once the window is on screen
     }
-    // Only a change of the active form counts, as when another form of ours closes;
-    // focus coming back from a message box or another program does not.
-    if (Application == nullptr || Application->activeForm_ != this) {
-      if (Application != nullptr) {
-        Application->activeForm_ = this;
-      }
-      if (OnActivate) {
-        Guarded(OnActivate);
-      }
-    }
+    BecomeActiveForm();
   }
   return TControl::event(event);
 }
 
+// Only a change of the active form counts, as when the window first shows or
+// another form of ours closes; focus coming back from a message box or another
+// program does not.
+void TForm::BecomeActiveForm() {
+  if (Application != nullptr && Application->activeForm_ == this) {
+    return;
+  }
+  if (Application != nullptr) {
+    Application->activeForm_ = this;
+  }
+  if (OnActivate) {
+    Guarded(OnActivate);
+  }
+}
+
 void TForm::showEvent(QShowEvent* event) {
   TControl::showEvent(event);
+  // A window shown is the active form, also where the window system never says so
+  // (a desktop that keeps the focus elsewhere).
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) {
+      BecomeActiveForm();
+    }
+  });
   if (!activeControl_.isNull()) {
     activeControl_->setFocus(Qt::OtherFocusReason);
     activeControl_ = nullptr;

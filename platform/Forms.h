@@ -74,6 +74,7 @@ class TForm : public TControl {
   void PlaceOnScreen();
 
   bool MergeUpdate();
+  void BecomeActiveForm();
 
   TWindowState windowState_ = TWindowState::wsNormal;
   TModalResult modalResult_ = mrNone;

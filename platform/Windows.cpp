@@ -76,16 +76,16 @@ void SetCapture(TControl* control) {
   }
   QWidget* window = control->window();
   window->setMouseTracking(true);
+  // Taken again each time the window becomes active: one not yet on screen cannot hold it.
+  window->setProperty("lumoraCapture", true);
   if (window->isVisible()) {
     window->grabMouse();
-  } else {
-    // A window that is not on screen yet cannot hold the pointer; take it once shown.
-    window->setProperty("lumoraCapturePending", true);
   }
 }
 
 void ReleaseCapture() {
   if (QWidget* grabber = QWidget::mouseGrabber()) {
+    grabber->setProperty("lumoraCapture", false);
     grabber->releaseMouse();
   }
 }
