@@ -3,6 +3,7 @@
 #include "imaging/EnhImage.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
+#include "tests/ControlOnPanel.h"
 
 namespace {
 
@@ -17,37 +18,16 @@ TBitmap SolidBitmap(int width, int height, TColor color) {
   return bitmap;
 }
 
-// A window with a dark panel and one image control on it, as the programs use it.
-class EnhImageTest : public ::testing::Test {
+class EnhImageTest : public ControlOnPanel<TEnhImage> {
  protected:
+  EnhImageTest() : ControlOnPanel(Background) {}
   void SetUp() override {
-    Application->CreateForm(form_);
-    form_->SetBounds(0, 0, 1100, 900);
-    panel_ = new TPanel(form_);
-    panel_->BevelOuter = TBevelCut::bvNone;
-    panel_->SetAlign(TAlign::alClient);
-    panel_->SetColor(Background);
-    image_ = new TEnhImage(panel_);
-    form_->Show();
+    ControlOnPanel::SetUp();
+    image_ = control_;
   }
-  void TearDown() override {
-    form_->Release();
-    Application->ProcessMessages();
-  }
-
   void Assign(const TBitmap& bitmap) { image_->Picture()->Assign(&bitmap); }
-  // The panel's pixels, with the control painted on it.
-  TColor At(int x, int y) {
-    if (snapshot_.Empty())
-      snapshot_ = panel_->Snapshot();
-    return FromQRgb(snapshot_.Image().pixel(image_->Left() + x, image_->Top() + y));
-  }
-  void Repainted() { snapshot_ = TBitmap(); }
 
-  TForm* form_ = nullptr;
-  TPanel* panel_ = nullptr;
   TEnhImage* image_ = nullptr;
-  TBitmap snapshot_;
 };
 
 }  // namespace

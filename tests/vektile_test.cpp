@@ -3,6 +3,7 @@
 #include "imaging/vekTile.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
+#include "tests/ControlOnPanel.h"
 
 namespace {
 
@@ -25,33 +26,16 @@ TBitmap MakeTile() {
   return tile;
 }
 
-class TileTest : public ::testing::Test {
+class TileTest : public ControlOnPanel<TvekTile> {
  protected:
+  TileTest() : ControlOnPanel(Background) {}
   void SetUp() override {
-    Application->CreateForm(form_);
-    form_->SetBounds(0, 0, 700, 450);
-    panel_ = new TPanel(form_);
-    panel_->BevelOuter = TBevelCut::bvNone;
-    panel_->SetBounds(0, 0, 700, 450);
-    panel_->SetColor(Background);
-    tile_ = new TvekTile(panel_);
-    form_->Show();
+    ControlOnPanel::SetUp();
+    tile_ = control_;
   }
-  void TearDown() override {
-    form_->Release();
-    Application->ProcessMessages();
-  }
-  TColor Shown(int x, int y) {
-    if (shot_.Empty())
-      shot_ = panel_->Snapshot();
-    return FromQRgb(shot_.Image().pixel(tile_->Left() + x, tile_->Top() + y));
-  }
-  void Repainted() { shot_ = TBitmap(); }
+  TColor Shown(int x, int y) { return At(x, y); }
 
-  TForm* form_ = nullptr;
-  TPanel* panel_ = nullptr;
   TvekTile* tile_ = nullptr;
-  TBitmap shot_;
 };
 
 TColor TilePixel(const TBitmap& tile, int x, int y) {
