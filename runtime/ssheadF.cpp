@@ -146,6 +146,16 @@ void ReadPictureBytes(const formats::PictureSlot& slot, std::int32_t index,
   if (slot.Size > 0) {
     file.ReadBuffer(pictureStream.Memory(), slot.Size);
   }
+  pictureStream.SetPosition(0);
+}
+
+// The decoder for the slot's name (".JPG" in any case, else a bitmap), left
+// holding the picture decoded from the stream.
+TBitmap& DecodePicture(const formats::PictureSlot& slot, TMemoryStream& pictureStream,
+                       TBitmap& bmpPicture, TJPEGBitmap& jpegPicture) {
+  TBitmap& picture = formats::IsJpegName(slot.Name()) ? jpegPicture : bmpPicture;
+  picture.LoadFromStream(pictureStream);
+  return picture;
 }
 
 }  // namespace
@@ -161,8 +171,6 @@ void TSSForm::LoadPicture() {
   TBitmap BmpPicture;
   TJPEGBitmap JpegPicture;
   ReadPictureBytes(slot, PictureIndex, PictureStream);
-  PictureStream.SetPosition(0);
-  TBitmap& picture = formats::IsJpegName(slot.Name()) ? JpegPicture : BmpPicture;
 
   // Only one picture is held at a time: the one on screen gives up its memory
   // before the next is decoded. The screen keeps showing it, as nothing is
@@ -170,8 +178,9 @@ void TSSForm::LoadPicture() {
   const std::int32_t shown = shownIndex_;
   EnhImage1->Picture()->Assign(static_cast<const TGraphic*>(nullptr));
   shownIndex_ = 0;
+  TBitmap* decoded = nullptr;
   try {
-    picture.LoadFromStream(PictureStream);
+    decoded = &DecodePicture(slot, PictureStream, BmpPicture, JpegPicture);
   } catch (const std::exception& error) {
     RestorePicture(shown);
     // The loader's own words, and which picture they are about.
@@ -179,6 +188,7 @@ void TSSForm::LoadPicture() {
                     ") cannot be shown: " + error.what());
   }
   PictureStream.Clear();
+  const TBitmap& picture = *decoded;
 
   if (picture.Width() <= Panel1->Width() && picture.Height() <= Panel1->Height()) {
     EnhImage1->SetAlign(TAlign::alNone);
@@ -204,12 +214,9 @@ void TSSForm::RestorePicture(std::int32_t index) {
     const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(index - 1)];
     TMemoryStream stream;
     ReadPictureBytes(slot, index, stream);
-    stream.SetPosition(0);
     TBitmap BmpPicture;
     TJPEGBitmap JpegPicture;
-    TBitmap& picture = formats::IsJpegName(slot.Name()) ? JpegPicture : BmpPicture;
-    picture.LoadFromStream(stream);
-    EnhImage1->Picture()->Assign(&picture);
+    EnhImage1->Picture()->Assign(&DecodePicture(slot, stream, BmpPicture, JpegPicture));
     shownIndex_ = index;
   } catch (const std::exception&) {
     // It loaded before; if it no longer does, the screen shows the background.
