@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "imaging/EnhImage.h"
+#include "imaging/JPEGBitmap.h"
 #include "platform/Classes.h"
 
 int main(int argc, char** argv) {

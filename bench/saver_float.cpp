@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   }
   TApplication application(argc, argv);
   ssheadF::SaverPath = argv[1];
-  const ssheadF::PackRead pack = ssheadF::ReadPackSettings(ssheadF::SaverPath);
+  const formats::PackHead pack = ssheadF::ReadPackSettings(ssheadF::SaverPath);
   if (const auto problem = ssheadF::PackProblem(pack, ssheadF::SaverPath)) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/EnhImage.h"
 #include "fuzz/FuzzInput.h"
+#include "imaging/JPEGBitmap.h"
 #include "platform/Classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

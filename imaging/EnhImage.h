@@ -1,5 +1,4 @@
-// The picture components shared by both programs: TEnhImage, the control that
-// shows one picture, and TJPEGBitmap, the bitmap that reads and writes JPEG.
+// TEnhImage, the control that shows one picture in both programs.
 #pragma once
 
 #include <cstdint>
@@ -66,22 +65,4 @@ class TEnhImage : public TGraphicControl {
   bool center_ = false;
   bool transparent_ = false;
   TBitmap scaled_;  // the picture at the last drawn size
-};
-
-// A bitmap that loads from and saves to JPEG streams; once loaded it is an
-// ordinary bitmap. Registered for the extensions "jpg" and "jpeg".
-class TJPEGBitmap : public TBitmap {
- public:
-  // Decodes at full size. On failure raises EJPEGError with the library's
-  // message; the previous picture stays unless the failure came while finishing.
-  void LoadFromStream(TStream& stream) override;
-  // Writes a baseline JPEG, quality 85, with optimised Huffman tables.
-  void SaveToStream(TStream& stream) const override;
-
-  std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TJPEGBitmap>(*this); }
-  std::string ClassName() const override { return "TJPEGBitmap"; }
-};
-
-class EJPEGError : public EInvalidGraphic {
-  using EInvalidGraphic::EInvalidGraphic;
 };

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/Classes.h"
-#include "platform/Graphics.h"
+#include "platform/PixelImage.h"
 #include "platform/SysUtils.h"
 
 namespace {

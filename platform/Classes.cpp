@@ -197,7 +197,8 @@ bool CreateDir(const std::string& folder) {
   while (path.size() > 1 && path.back() == '/') {
     path.pop_back();
   }
-  return !path.empty() && mkdir(path.c_str(), 0755) == 0;
+  // A folder whose name differs only in case is the one meant: none is made beside it.
+  return !path.empty() && !PathExists(ResolveFileName(path)) && mkdir(path.c_str(), 0755) == 0;
 }
 
 std::string ExpandFileName(const std::string& fileName) {
@@ -236,7 +237,7 @@ std::string ProgramFileName() {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
-// ---- TFileStream ----
+// ---- reading and writing descriptors ----
 
 namespace {
 
@@ -288,11 +289,56 @@ int WhenceOf(TSeekOrigin origin) {
 
 }  // namespace
 
+// ---- FileDescriptor ----
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) {
+    close(fd_);
+  }
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) {
+      close(fd_);
+    }
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+int FileDescriptor::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+bool FileDescriptor::Close() {
+  return fd_ < 0 || close(Release()) == 0;
+}
+
+namespace {
+
+// An open descriptor of path, or an invalid one with errno set; folders are refused.
+FileDescriptor OpenFile(const std::string& path, int flags) {
+  FileDescriptor fd(open(path.c_str(), flags | O_CLOEXEC, 0644));
+  struct stat info {};
+  if (fd.Valid() && fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return FileDescriptor();
+  }
+  return fd;
+}
+
+}  // namespace
+
+// ---- TFileStream ----
+
 TFileStream::TFileStream(const std::string& fileName, unsigned mode) {
   const std::string path = ResolveFileName(fileName);
   if (mode == fmCreate) {
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
+    fd_ = OpenFile(path, O_RDWR | O_CREAT | O_TRUNC);
+    if (!fd_.Valid()) {
       throw EFCreateError(Format("Cannot create file %s", fileName));
     }
     return;
@@ -303,20 +349,9 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) {
   } else if ((mode & 3) == fmOpenReadWrite) {
     flags = O_RDWR;
   }
-  fd_ = open(path.c_str(), flags | O_CLOEXEC);
-  struct stat info {};
-  if (fd_ >= 0 && fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd_);
-    fd_ = -1;
-  }
-  if (fd_ < 0) {
+  fd_ = OpenFile(path, flags);
+  if (!fd_.Valid()) {
     throw EFOpenError(Format("Cannot open file %s", fileName));
-  }
-}
-
-TFileStream::~TFileStream() {
-  if (fd_ >= 0) {
-    close(fd_);
   }
 }
 
@@ -324,7 +359,7 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
   if (count <= 0) {
     return 0;
   }
-  const std::int64_t n = ReadFd(fd_, buffer, count);
+  const std::int64_t n = ReadFd(fd_.Get(), buffer, count);
   if (n < 0) {
     throw EReadError("Stream read error");
   }
@@ -335,12 +370,12 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) {
     return 0;
   }
-  const std::int64_t n = WriteFd(fd_, buffer, count);
+  const std::int64_t n = WriteFd(fd_.Get(), buffer, count);
   return n < 0 ? 0 : n;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  const off_t at = lseek(fd_, static_cast<off_t>(offset), WhenceOf(origin));
+  const off_t at = lseek(fd_.Get(), static_cast<off_t>(offset), WhenceOf(origin));
   if (at < 0) {
     throw EStreamError("Stream seek error");
   }
@@ -349,30 +384,22 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 
 // ---- TUntypedFile ----
 
-TUntypedFile::~TUntypedFile() {
-  if (fd_ >= 0) {
-    close(fd_);
+void TUntypedFile::Open(const std::string& fileName, int flags) {
+  fd_ = FileDescriptor();
+  if (fileName.empty()) {
+    throw EInOutError(ioFileNotFound);
+  }
+  fd_ = OpenFile(ResolveFileName(fileName), flags);
+  if (!fd_.Valid()) {
+    throw EInOutError(InOutCodeFromErrno(errno));
   }
 }
 
-void TUntypedFile::Open(const std::string& fileName, int flags) {
-  if (fd_ >= 0) {
-    close(fd_);
-    fd_ = -1;
+int TUntypedFile::OpenFd() const {
+  if (!fd_.Valid()) {
+    throw EInOutError(ioFileNotOpen);
   }
-  if (fileName.empty()) {
-    throw EInOutError(2);
-  }
-  fd_ = open(ResolveFileName(fileName).c_str(), flags | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
-  }
-  struct stat info {};
-  if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd_);
-    fd_ = -1;
-    throw EInOutError(5);
-  }
+  return fd_.Get();
 }
 
 void TUntypedFile::Reset(const std::string& fileName) {
@@ -380,7 +407,7 @@ void TUntypedFile::Reset(const std::string& fileName) {
   try {
     Open(fileName, O_RDWR);
   } catch (const EInOutError& error) {
-    if (error.ErrorCode() != 5) {
+    if (error.ErrorCode() != ioAccessDenied) {
       throw;
     }
     Open(fileName, O_RDONLY);
@@ -396,10 +423,7 @@ void TUntypedFile::Rewrite(const std::string& fileName) {
 }
 
 std::int64_t TUntypedFile::BlockRead(void* buffer, std::int64_t count) {
-  if (fd_ < 0) {
-    throw EInOutError(103);  // file not open
-  }
-  const std::int64_t n = ReadFd(fd_, buffer, count);
+  const std::int64_t n = ReadFd(OpenFd(), buffer, count);
   if (n < 0) {
     throw EInOutError(InOutCodeFromErrno(errno));
   }
@@ -407,10 +431,7 @@ std::int64_t TUntypedFile::BlockRead(void* buffer, std::int64_t count) {
 }
 
 std::int64_t TUntypedFile::BlockWrite(const void* buffer, std::int64_t count) {
-  if (fd_ < 0) {
-    throw EInOutError(103);
-  }
-  const std::int64_t n = WriteFd(fd_, buffer, count);
+  const std::int64_t n = WriteFd(OpenFd(), buffer, count);
   if (n < 0) {
     throw EInOutError(InOutCodeFromErrno(errno));
   }
@@ -418,32 +439,28 @@ std::int64_t TUntypedFile::BlockWrite(const void* buffer, std::int64_t count) {
 }
 
 void TUntypedFile::Seek(std::int64_t position) {
-  if (fd_ < 0 || lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) {
-    throw EInOutError(fd_ < 0 ? 103 : InOutCodeFromErrno(errno));
+  if (lseek(OpenFd(), static_cast<off_t>(position), SEEK_SET) < 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
   }
 }
 
 std::int64_t TUntypedFile::FileSize() {
   struct stat info {};
-  if (fd_ < 0 || fstat(fd_, &info) != 0) {
-    throw EInOutError(fd_ < 0 ? 103 : InOutCodeFromErrno(errno));
+  if (fstat(OpenFd(), &info) != 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
   }
   return info.st_size;
 }
 
 void TUntypedFile::Flush() {
-  if (fd_ < 0 || fsync(fd_) != 0) {
-    throw EInOutError(fd_ < 0 ? 103 : InOutCodeFromErrno(errno));
+  if (fsync(OpenFd()) != 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
   }
 }
 
 void TUntypedFile::Close() {
-  if (fd_ < 0) {
-    throw EInOutError(103);
-  }
-  const int fd = fd_;
-  fd_ = -1;
-  if (close(fd) != 0) {
+  OpenFd();
+  if (!fd_.Close()) {
     throw EInOutError(InOutCodeFromErrno(errno));
   }
 }

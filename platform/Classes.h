@@ -53,11 +53,31 @@ constexpr unsigned fmShareDenyWrite = 0x0020;
 constexpr unsigned fmShareDenyNone = 0x0040;
 constexpr unsigned fmCreate = 0xFFFF;
 
+// One open file descriptor of the system, closed when its owner goes.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  int Release();
+  // Closes now; false (errno set) when the system reports an error on closing.
+  bool Close();
+
+ private:
+  int fd_ = -1;
+};
+
 class TFileStream : public TStream {
  public:
   // Raises EFOpenError "Cannot open file %s" or EFCreateError "Cannot create file %s".
   TFileStream(const std::string& fileName, unsigned mode);
-  ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
@@ -66,7 +86,7 @@ class TFileStream : public TStream {
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
 
  private:
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 // The file system ignores case the way users expect: when no file of the exact
@@ -91,7 +111,6 @@ std::string ProgramFileName();
 class TUntypedFile {
  public:
   TUntypedFile() = default;
-  ~TUntypedFile();
   TUntypedFile(const TUntypedFile&) = delete;
   TUntypedFile& operator=(const TUntypedFile&) = delete;
 
@@ -106,9 +125,11 @@ class TUntypedFile {
   // Puts what was written on the disk; a full disk shows here at the latest.
   void Flush();
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.Valid(); }
 
  private:
   void Open(const std::string& fileName, int flags);
-  int fd_ = -1;
+  // The descriptor of the open file; raises "File not open" otherwise.
+  int OpenFd() const;
+  FileDescriptor fd_;
 };

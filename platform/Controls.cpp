@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "platform/Forms.h"
-
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   TShiftState shift = 0;
   if (modifiers & Qt::ShiftModifier)
@@ -37,6 +35,15 @@ TMouseButton ButtonOf(Qt::MouseButton button) {
 }
 
 }  // namespace
+
+TControl* ControlOf(QWidget* widget) {
+  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    if (auto* control = dynamic_cast<TControl*>(w)) {
+      return control;
+    }
+  }
+  return nullptr;
+}
 
 // ---- TControl ----
 
@@ -101,13 +108,13 @@ void TControl::SetControlStyle(unsigned style) {
 
 void TControl::Repaint() {
   // The window lets this paint through at once, however recent the last one was.
-  auto* form = dynamic_cast<TForm*>(window());
-  if (form != nullptr) {
-    form->paintNow_ = true;
+  auto* window = dynamic_cast<TControl*>(this->window());
+  if (window != nullptr) {
+    window->SetPaintNow(true);
   }
   repaint();
-  if (form != nullptr) {
-    form->paintNow_ = false;
+  if (window != nullptr) {
+    window->SetPaintNow(false);
   }
 }
 

@@ -5,14 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
-
-// Runs action and hands any exception that escapes it to the application's
-// error handler: Qt never sees one, and the program goes on.
-void Guarded(const std::function<void()>& action);
-// Reports an error once the current event is done (a box cannot open mid-paint).
-void ReportErrorLater(const std::string& message);
 
 // Control style flags.
 constexpr unsigned csOpaque = 1;        // paints all of its area: nothing behind it is drawn
@@ -73,7 +68,17 @@ class TControl : public QWidget {
   // Lays out the aligned children, in the order top, bottom, left, right, client.
   void AlignControls();
 
+  // Enter or Esc that the focused control left to its window: true when this
+  // control acted on it (a default or cancel button, or the focused button).
+  virtual bool DialogKey(Word key, bool focused) {
+    (void)key;
+    (void)focused;
+    return false;
+  }
+
  protected:
+  // A window lets the next paint through at once while this is set.
+  virtual void SetPaintNow(bool now) { (void)now; }
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -104,5 +109,8 @@ class TGraphicControl : public TControl {
  private:
   TCanvas* canvas_ = nullptr;
 };
+
+// The control that holds a Qt widget (the widget itself or its nearest TControl parent).
+TControl* ControlOf(QWidget* widget);
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

@@ -1,6 +1,9 @@
-// Modal message boxes. Every box passes through the application, so tests can answer it.
+// Modal message boxes and the error guard. Every box and every escaped error
+// passes through the application object, so tests can answer them.
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <string>
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -30,8 +33,28 @@ struct TMessageBoxRequest {
   int HelpContext = 0;
 };
 
+// Where boxes and errors go: the application object, while it exists.
+class TMessageSink {
+ public:
+  virtual void HandleException(const std::exception& error) = 0;
+  virtual void ShowException(const std::string& message) = 0;
+  virtual TModalResult MessageBox(const TMessageBoxRequest& request) = 0;
+  virtual void HelpContext(int context) = 0;
+  virtual std::string ApplicationTitle() const = 0;
+
+ protected:
+  ~TMessageSink() = default;
+};
+void SetMessageSink(TMessageSink* sink);
+
 // The caption follows the kind: "Warning", "Error", "Information", "Confirm".
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         int helpContext);
 // Shows the box on screen; the application's default when no test answers it.
 TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request);
+
+// Runs action and hands any exception that escapes it to the application's
+// error handler: Qt never sees one, and the program goes on.
+void Guarded(const std::function<void()>& action);
+// Reports an error once the current event is done (a box cannot open mid-paint).
+void ReportErrorLater(const std::string& message);

@@ -4,12 +4,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QStorageInfo>
 #include <algorithm>
 
 #include "platform/Classes.h"
-#include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
 std::vector<std::string> DriveRoots() {
@@ -67,6 +67,35 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
 
 }  // namespace
 
+// A list that reports what the keyboard does to it: a move of the current entry,
+// and Enter, which the list may take for itself.
+class KeyedList : public QListWidget {
+ public:
+  explicit KeyedList(QWidget* parent) : QListWidget(parent) {}
+  std::function<void(int)> OnKeyMove;
+  std::function<bool(int)> OnEnter;  // true when the list took the key
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && OnEnter && currentRow() >= 0) {
+      bool taken = false;
+      const int row = currentRow();
+      Guarded([&] { taken = OnEnter(row); });
+      if (taken) {
+        event->accept();
+        return;
+      }
+    }
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (!enter && currentRow() != before && currentRow() >= 0 && OnKeyMove) {
+      const int row = currentRow();
+      Guarded([&] { OnKeyMove(row); });
+    }
+  }
+};
+
 // ---- TDriveComboBox ----
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : TWinControl(parent), combo_(new QComboBox(this)) {
@@ -99,8 +128,14 @@ void TDriveComboBox::SetDrive(const std::string& root) {
 // ---- TDirectoryListBox ----
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : TWinControl(parent), list_(new QListWidget(this)) {
-  QObject::connect(list_, &QListWidget::itemActivated, [this](QListWidgetItem* item) {
+    : TWinControl(parent), list_(new KeyedList(this)) {
+  // Enter opens the highlighted folder, as a double click does; it does not
+  // reach the window's default button.
+  list_->OnEnter = [this](int row) {
+    OpenItem(row);
+    return true;
+  };
+  QObject::connect(list_, &QListWidget::itemDoubleClicked, [this](QListWidgetItem* item) {
     Guarded([this, item] { OpenItem(list_->row(item)); });
   });
   QObject::connect(list_, &QListWidget::itemClicked, [this](QListWidgetItem*) {
@@ -173,10 +208,12 @@ void TDirectoryListBox::OpenItem(int index) {
 
 // ---- TFileListBox ----
 
-TFileListBox::TFileListBox(QWidget* parent) : TWinControl(parent), list_(new QListWidget(this)) {
+TFileListBox::TFileListBox(QWidget* parent) : TWinControl(parent), list_(new KeyedList(this)) {
   QObject::connect(list_, &QListWidget::itemClicked, [this](QListWidgetItem* item) {
     Guarded([this, item] { SelectItem(list_->row(item)); });
   });
+  // The arrow keys choose a file as a click does; Enter goes on to the window.
+  list_->OnKeyMove = [this](int row) { SelectItem(row); };
   SetInner(list_);
   directory_ = GetCurrentDir();
   Fill();

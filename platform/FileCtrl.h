@@ -10,7 +10,7 @@
 #include "platform/StdCtrls.h"
 
 class QComboBox;
-class QListWidget;
+class KeyedList;
 class TDirectoryListBox;
 class TFileListBox;
 
@@ -47,7 +47,7 @@ class TDirectoryListBox : public TWinControl {
  private:
   void Fill();
 
-  QListWidget* list_;
+  KeyedList* list_;
   std::string directory_;
   std::vector<std::string> paths_;  // the full path behind each entry
 };
@@ -70,7 +70,7 @@ class TFileListBox : public TWinControl {
  private:
   void Fill();
 
-  QListWidget* list_;
+  KeyedList* list_;
   std::string directory_;
   std::string mask_ = "*.*";
 };

@@ -3,133 +3,34 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <iostream>
 
 #include "platform/Help.h"
+#include "platform/ScopeExit.h"
 #include "platform/Windows.h"
 
 TApplication* Application = nullptr;
 
-// ---- errors ----
-
-void Guarded(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    if (Application != nullptr) {
-      Application->HandleException(error);
-    } else {
-      std::cerr << error.what() << '\n';
-    }
-  }
-}
-
-void ReportErrorLater(const std::string& message) {
-  QTimer::singleShot(0, [message] {
-    if (Application != nullptr) {
-      Application->ShowException(message);
-    }
-  });
-}
-
-// ---- message boxes ----
-
-namespace {
-
-std::string CaptionOf(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning:
-      return "Warning";
-    case TMsgDlgType::mtError:
-      return "Error";
-    case TMsgDlgType::mtInformation:
-      return "Information";
-    case TMsgDlgType::mtConfirmation:
-      return "Confirm";
-    default:
-      return Application != nullptr ? Application->Title : "";
-  }
-}
-
-QMessageBox::Icon IconOf(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning:
-      return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
-      return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
-      return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
-      return QMessageBox::Question;
-    default:
-      return QMessageBox::NoIcon;
-  }
-}
-
-}  // namespace
-
-TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                        int helpContext) {
-  TMessageBoxRequest request{CaptionOf(type), text, type, buttons, helpContext};
-  if (Application == nullptr) {
-    std::cerr << request.Caption << ": " << text << '\n';
-    return (buttons & mbOK) != 0 ? mrOk : mrCancel;
-  }
-  return Application->MessageBox(request);
-}
-
-TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
-  QWidget* parent = QApplication::activeWindow();
-  QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
-                  QString::fromStdString(request.Text), QMessageBox::NoButton, parent);
-  // Above everything, a full-screen window that stays on top included.
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  struct Choice {
-    TMsgDlgButtons Button;
-    const char* Text;
-    QMessageBox::ButtonRole Role;
-    TModalResult Result;
-  };
-  const Choice choices[] = {
-      {mbYes, "&Yes", QMessageBox::YesRole, mrYes},
-      {mbNo, "&No", QMessageBox::NoRole, mrNo},
-      {mbOK, "OK", QMessageBox::AcceptRole, mrOk},
-      {mbCancel, "Cancel", QMessageBox::RejectRole, mrCancel},
-      {mbHelp, "&Help", QMessageBox::HelpRole, mrNone},
-  };
-  std::vector<std::pair<QAbstractButton*, TModalResult>> made;
-  for (const Choice& choice : choices) {
-    if ((request.Buttons & choice.Button) != 0) {
-      made.emplace_back(box.addButton(QString::fromUtf8(choice.Text), choice.Role), choice.Result);
-    }
-  }
-  // A captured pointer would keep the box from being clicked; hand it back afterwards.
-  QWidget* grabber = QWidget::mouseGrabber();
-  if (grabber != nullptr) {
-    grabber->releaseMouse();
-  }
-  box.exec();
-  if (grabber != nullptr && grabber->isVisible()) {
-    grabber->grabMouse();
-  }
-  for (const auto& [button, result] : made) {
-    if (box.clickedButton() == button) {
-      if (result == mrNone && Application != nullptr) {
-        Application->HelpContext(request.HelpContext);
-      }
-      return result;
-    }
-  }
-  return (request.Buttons & mbCancel) != 0 ? mrCancel : (request.Buttons & mbNo) != 0 ? mrNo : mrOk;
-}
-
 // ---- TApplication ----
 
 namespace {
+
+// The widget a key event is meant for: the receiver itself, or the focus
+// widget of the window that received it.
+QWidget* KeyTarget(QObject* receiver) {
+  if (receiver->isWidgetType()) {
+    return static_cast<QWidget*>(receiver);
+  }
+  if (auto* window = qobject_cast<QWindow*>(receiver)) {
+    if (auto* widget = qobject_cast<QWidget*>(window->focusObject())) {
+      return widget;
+    }
+  }
+  return QApplication::focusWidget();
+}
 
 // Routes what every window shares: the hint of the control under the pointer,
 // and F1, which opens help at the focused control's context.
@@ -139,18 +40,30 @@ class ApplicationEvents : public QObject {
     if (Application == nullptr) {
       return false;
     }
-    if (event->type() == QEvent::Enter && watched->isWidgetType()) {
-      Application->HintAt(static_cast<QWidget*>(watched));
-    } else if (event->type() == QEvent::Leave && watched->isWidgetType() &&
-               static_cast<QWidget*>(watched)->isWindow()) {
-      Application->HintAt(nullptr);
-    } else if (event->type() == QEvent::KeyPress &&
-               static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-      const int context = TApplication::HelpContextFor(QApplication::focusWidget());
-      Guarded([context] { Application->HelpContext(context); });
-      return true;
+    switch (event->type()) {
+      case QEvent::Enter:
+        if (watched->isWidgetType()) {
+          Application->HintAt(static_cast<QWidget*>(watched));
+        }
+        return false;
+      case QEvent::Leave:
+        // Leaving a control for its parent brings no Enter, so the parent's
+        // hint comes back here; a control entered next sends its own after this.
+        if (watched->isWidgetType()) {
+          auto* widget = static_cast<QWidget*>(watched);
+          Application->HintAt(widget->isWindow() ? nullptr : widget->parentWidget());
+        }
+        return false;
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 && Application->HelpWanted()) {
+          const int context = Application->HelpContextForKey(KeyTarget(watched));
+          Guarded([context] { Application->HelpContext(context); });
+          return true;
+        }
+        return false;
+      default:
+        return false;
     }
-    return false;
   }
 };
 
@@ -161,6 +74,7 @@ TApplication::TApplication(int& argc, char** argv)
       owner_(std::make_unique<QWidget>()),
       events_(std::make_unique<ApplicationEvents>()) {
   Application = this;
+  SetMessageSink(this);
   QApplication::setQuitOnLastWindowClosed(false);
   qtApplication_->installEventFilter(events_.get());
 }
@@ -191,9 +105,21 @@ int TApplication::HelpContextFor(QWidget* widget) {
   return 0;
 }
 
+int TApplication::HelpContextForKey(QWidget* receiver) const {
+  const int context = HelpContextFor(receiver);
+  if (context != 0 || activeForm_ == nullptr) {
+    return context;
+  }
+  // A key that reached no control of ours (the focus still on its way back
+  // from a message box, say) asks about the active form.
+  return HelpContextFor(activeForm_->ActiveControl() != nullptr ? activeForm_->ActiveControl()
+                                                                : activeForm_);
+}
+
 TApplication::~TApplication() {
   qtApplication_->removeEventFilter(events_.get());
   owner_.reset();  // the forms go before the Qt application
+  SetMessageSink(nullptr);
   Application = nullptr;
 }
 
@@ -222,7 +148,40 @@ void TApplication::HelpContext(int context) {
     HelpHandler(context);
     return;
   }
-  ShowHelpTopic(HelpFile, context);
+  // A window living on the modal form is not blocked by it.
+  QWidget* modal = QApplication::activeModalWidget();
+  QWidget* home = modal != nullptr ? modal : owner_.get();
+  if (helpWindow_.isNull()) {
+    helpWindow_ = new THelpWindow(home);  // owned by its Qt parent
+  } else if (helpWindow_->parentWidget() != home) {
+    RehomeHelpWindow(home);
+  }
+  try {
+    ShowHelpTopic(*helpWindow_, HelpFile, context);
+  } catch (const EHelpError& error) {
+    MessageDlg(error.what(), TMsgDlgType::mtError, mbOK, 0);
+    return;
+  }
+  if (modal != nullptr) {
+    PlaceBeside(*helpWindow_, *modal);
+  }
+}
+
+void TApplication::RehomeHelpWindow(QWidget* home) {
+  const bool shown = helpWindow_->isVisible();
+  const QRect place = helpWindow_->geometry();
+  helpWindow_->setParent(home, helpWindow_->windowFlags());
+  helpWindow_->setGeometry(place);
+  if (shown) {
+    helpWindow_->show();
+  }
+}
+
+void TApplication::ModalEnded(TForm* form) {
+  if (!helpWindow_.isNull() && helpWindow_->parentWidget() == form) {
+    QWidget* modal = QApplication::activeModalWidget();
+    RehomeHelpWindow(modal != nullptr && modal != form ? modal : owner_.get());
+  }
 }
 
 void TApplication::HandleException(const std::exception& error) {
@@ -236,10 +195,7 @@ void TApplication::ShowException(const std::string& message) {
     return;
   }
   showingError_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{showingError_};
+  const ScopeExit reset([this] { showingError_ = false; });
   MessageBox(TMessageBoxRequest{Title, message, TMsgDlgType::mtError, mbOK, 0});
 }
 
@@ -254,6 +210,7 @@ void TApplication::FormGone(TForm* form) {
   if (activeForm_ == form) {
     activeForm_ = nullptr;
   }
+  ModalEnded(form);  // the help window outlives the form it was opened from
 }
 
 void TApplication::FormClosed(TForm* form) {
@@ -310,7 +267,9 @@ Word VirtualKeyOf(int key) {
 }  // namespace
 
 TForm::TForm() : TControl(Application != nullptr ? Application->Owner() : nullptr, Qt::Window) {
-  setFocusPolicy(Qt::StrongFocus);
+  // Keys reach a form whose controls take no focus all the same; a click on
+  // the form's background leaves the focus where it was.
+  setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
   SetColor(clBtnFace);
 }
@@ -424,6 +383,10 @@ TModalResult TForm::ShowModal() {
       Guarded(OnActivate);
     }
     Application->ModalFormHandler(*this);
+    if (isVisible()) {
+      hide();  // a handler may have shown it to drive it with keys
+    }
+    Application->ModalEnded(this);
     // As on screen: the form underneath becomes active again when this one goes.
     Application->activeForm_ = previous;
     if (previous != nullptr && previous->OnActivate) {
@@ -440,6 +403,9 @@ TModalResult TForm::ShowModal() {
   }
   modalLoop_ = nullptr;
   hide();
+  if (Application != nullptr) {
+    Application->ModalEnded(this);
+  }
   return modalResult_;
 }
 
@@ -520,8 +486,14 @@ void TForm::showEvent(QShowEvent* event) {
   if (!activeControl_.isNull()) {
     activeControl_->setFocus(Qt::OtherFocusReason);
     activeControl_ = nullptr;
-  } else if (focusWidget() == nullptr) {
-    setFocus();
+  } else if (focusWidget() == nullptr || focusWidget() == this) {
+    // The first control in tab order, so Enter, Esc and Space work at once.
+    QWidget* first = FirstTabStop();
+    if (first != nullptr) {
+      first->setFocus(Qt::TabFocusReason);
+    } else {
+      setFocus();
+    }
   }
   if (OnShow) {
     Guarded(OnShow);
@@ -561,6 +533,32 @@ void TForm::closeEvent(QCloseEvent* event) {
   }
 }
 
+QWidget* TForm::FirstTabStop() const {
+  for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+    if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() &&
+        w->isVisibleTo(this)) {
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+bool TForm::DialogKey(Word key, bool focused) {
+  if (focused) {
+    return false;  // the form itself is no button
+  }
+  TControl* const focus = ControlOf(focusWidget());
+  if (focus != nullptr && focus != this && focus->DialogKey(key, true)) {
+    return true;
+  }
+  for (TControl* control : findChildren<TControl*>()) {
+    if (control != focus && control->window() == this && control->DialogKey(key, false)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TForm::keyPressEvent(QKeyEvent* event) {
   Word key = VirtualKeyOf(event->key());
   const TShiftState shift = ShiftStateOf(event->modifiers(), Qt::NoButton);
@@ -571,5 +569,15 @@ void TForm::keyPressEvent(QKeyEvent* event) {
   if (OnKeyPress && !text.isEmpty() && key != 0) {
     char ch = static_cast<char>(text.at(0).unicode() & 0xFF);
     Guarded([&] { OnKeyPress(ch); });
+  }
+  if (key == 0 || (shift & (ssAlt | ssCtrl)) != 0) {
+    return;
+  }
+  if ((key == VK_RETURN || key == VK_ESCAPE) && DialogKey(key, false)) {
+    return;
+  }
+  // Esc in a dialog without a cancel button does what its close box does.
+  if (key == VK_ESCAPE && modalLoop_ != nullptr) {
+    close();
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 
 class QApplication;
+class THelpWindow;
 
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum class TFormStyle { fsNormal, fsStayOnTop };
@@ -61,9 +62,15 @@ class TForm : public TControl {
   QWidget* ActiveControl() const {
     return activeControl_.isNull() ? focusWidget() : activeControl_.data();
   }
+  // The first control that Tab reaches; nullptr when there is none.
+  QWidget* FirstTabStop() const;
+  // Enter and Esc as a dialog takes them: the focused button, else the default
+  // (Enter) or cancel (Esc) button. True when a button took the key.
+  bool DialogKey(Word key, bool focused) override;
   ~TForm() override;
 
  protected:
+  void SetPaintNow(bool now) override { paintNow_ = now; }
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -87,7 +94,7 @@ class TForm : public TControl {
   friend class TControl;
 };
 
-class TApplication {
+class TApplication final : public TMessageSink {
  public:
   TApplication(int& argc, char** argv);
   ~TApplication();
@@ -119,9 +126,13 @@ class TApplication {
   QWidget* Owner() const { return owner_.get(); }
 
   std::string Title = "Lumora";
+  std::string ApplicationTitle() const override { return Title; }
   std::string HelpFile;
-  // Opens the help file at the topic of that context.
-  void HelpContext(int context);
+  // F1 opens help only in a program that has a help file (or a test that answers it).
+  bool HelpWanted() const { return !HelpFile.empty() || static_cast<bool>(HelpHandler); }
+  // Opens the help file at the topic of that context, beside the modal window
+  // if one is up, where both stay usable; a missing file is reported.
+  void HelpContext(int context) override;
 
   // The hint of the control under the pointer (or of its nearest parent that has one).
   std::string Hint() const { return hint_; }
@@ -130,11 +141,13 @@ class TApplication {
   void HintAt(QWidget* widget);
   // The help context F1 opens with widget focused: its own, its nearest parent's, or the window's.
   static int HelpContextFor(QWidget* widget);
+  // The context F1 opens now: of the widget that got the key, else of the active form.
+  int HelpContextForKey(QWidget* receiver) const;
 
   // Reports an error in the error box, as for any exception that escapes an event.
-  void HandleException(const std::exception& error);
-  void ShowException(const std::string& message);
-  TModalResult MessageBox(const TMessageBoxRequest& request);
+  void HandleException(const std::exception& error) override;
+  void ShowException(const std::string& message) override;
+  TModalResult MessageBox(const TMessageBoxRequest& request) override;
 
   // Tests answer modal forms and message boxes here instead of a person.
   std::function<void(TForm&)> ModalFormHandler;
@@ -145,10 +158,14 @@ class TApplication {
   friend class TForm;
   void FormClosed(TForm* form);
   void FormGone(TForm* form);
+  // A modal form has gone: a help window living on it moves to the next home.
+  void ModalEnded(TForm* form);
+  void RehomeHelpWindow(QWidget* home);
 
   std::unique_ptr<QApplication> qtApplication_;
   std::unique_ptr<QWidget> owner_;
-  std::unique_ptr<QObject> events_;  // watches every widget for hints and F1
+  std::unique_ptr<QObject> events_;   // watches every widget for hints and F1
+  QPointer<THelpWindow> helpWindow_;  // owned by its Qt parent
   std::string hint_;
   TForm* mainForm_ = nullptr;
   TForm* activeForm_ = nullptr;

@@ -1,6 +1,5 @@
 #include "platform/Graphics.h"
 
-#include <sys/mman.h>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -12,6 +11,7 @@
 
 #include "platform/BmpCodec.h"
 #include "platform/Classes.h"
+#include "platform/PixelImage.h"
 #include "platform/SysUtils.h"
 
 // ---- colours ----
@@ -276,23 +276,6 @@ void TGraphic::SaveToFile(const std::string& fileName) const {
 }
 
 // ---- pixel memory ----
-
-QImage NewRgbImage(int width, int height) {
-  constexpr std::size_t HugePage = std::size_t{2} << 20;
-  const std::size_t bytesPerLine = 4 * static_cast<std::size_t>(std::max(width, 0));
-  const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(std::max(height, 0));
-  if (bytes < 2 * HugePage || bytesPerLine > static_cast<std::size_t>(INT32_MAX)) {
-    return QImage(width, height, QImage::Format_RGB32);
-  }
-  const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-  void* memory = std::aligned_alloc(HugePage, rounded);
-  if (memory == nullptr) {
-    return QImage();
-  }
-  madvise(memory, rounded, MADV_HUGEPAGE);
-  return QImage(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine),
-                QImage::Format_RGB32, std::free, memory);
-}
 
 // ---- TBitmap ----
 

@@ -201,10 +201,6 @@ class TPicture {
   std::unique_ptr<TGraphic> graphic_;
 };
 
-// A 32-bit RGB image of that size, its pixels not yet set. Large pictures get
-// memory in huge pages, which saves most of the page faults of a first write.
-QImage NewRgbImage(int width, int height);
-
 // The font as the desktop draws it: the classic names map to fonts this system has.
 QFont ToQFont(const TFont& font);
 

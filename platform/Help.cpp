@@ -1,41 +1,64 @@
 #include "platform/Help.h"
 
-#include <QPointer>
-#include <QTextBrowser>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "platform/Classes.h"
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
 
-namespace {
-
-QPointer<QTextBrowser>& HelpWindow() {
-  static QPointer<QTextBrowser> window;
-  return window;
+THelpWindow::THelpWindow(QWidget* owner) : QTextBrowser(owner) {
+  setWindowFlag(Qt::Window, true);
+  setWindowTitle("Lumora Help");
+  setOpenExternalLinks(false);
+  resize(640, 560);
 }
 
-}  // namespace
-
-void ShowHelpTopic(const std::string& helpFile, int context) {
-  if (!FileExists(helpFile)) {
-    MessageDlg("Cannot find the help file " + helpFile + ".", TMsgDlgType::mtError, mbOK, 0);
+void THelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
     return;
   }
-  QPointer<QTextBrowser>& window = HelpWindow();
-  if (window.isNull()) {
-    // Owned by the application's root, like every window of the program.
-    window = new QTextBrowser(Application != nullptr ? Application->Owner() : nullptr);
-    window->setWindowFlag(Qt::Window, true);
-    window->setWindowTitle("Lumora Help");
-    window->setOpenExternalLinks(false);
-    window->resize(640, 560);
+  QTextBrowser::keyPressEvent(event);
+}
+
+void ShowHelpTopic(THelpWindow& window, const std::string& helpFile, int context) {
+  if (!FileExists(helpFile)) {
+    throw EHelpError("Cannot find the help file " + helpFile + ".");
   }
-  QUrl url = QUrl::fromLocalFile(QString::fromStdString(ExpandFileName(ResolveFileName(helpFile))));
-  window->setSource(url);
-  window->scrollToAnchor(QString("context-%1").arg(context));
-  window->show();
-  window->raise();
-  window->activateWindow();
+  const QUrl url =
+      QUrl::fromLocalFile(QString::fromStdString(ExpandFileName(ResolveFileName(helpFile))));
+  window.setSource(url);
+  window.scrollToAnchor(QString("context-%1").arg(context));
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+void PlaceBeside(QWidget& helpWindow, const QWidget& other) {
+  const QScreen* screen =
+      other.screen() != nullptr ? other.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  const QRect taken = other.frameGeometry();
+  constexpr int Gap = 8;
+  const int right = area.right() - taken.right() - Gap;
+  const int left = taken.left() - area.left() - Gap;
+  const int below = area.bottom() - taken.bottom() - Gap;
+  const int above = taken.top() - area.top() - Gap;
+  const int wanted = 640;
+  const int widest = std::max(right, left);
+  QRect place;
+  if (widest >= 320) {
+    const int width = std::min(wanted, widest);
+    const int x = right >= left ? taken.right() + Gap : taken.left() - Gap - width;
+    place = QRect(x, area.top(), width, std::min(560, area.height()));
+  } else {
+    const int height = std::max(below, above);
+    const int y = below >= above ? taken.bottom() + Gap : taken.top() - Gap - height;
+    place = QRect(area.left(), y, std::min(wanted, area.width()), height);
+  }
+  helpWindow.setGeometry(place);
 }

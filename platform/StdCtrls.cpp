@@ -11,15 +11,6 @@
 
 #include "platform/Forms.h"
 
-TControl* ControlOf(QWidget* widget) {
-  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-    if (auto* control = dynamic_cast<TControl*>(w)) {
-      return control;
-    }
-  }
-  return nullptr;
-}
-
 // ---- TWinControl ----
 
 TWinControl::TWinControl(QWidget* parent) : TControl(parent) {}
@@ -115,7 +106,19 @@ void TButton::SetCaption(const std::string& caption) {
 }
 
 void TButton::SetDefault(bool isDefault) {
+  default_ = isDefault;
   button_->setDefault(isDefault);
+}
+
+bool TButton::DialogKey(Word key, bool focused) {
+  if (!isEnabled() || !isVisibleTo(window())) {
+    return false;
+  }
+  const bool mine = (key == VK_RETURN && (focused || default_)) || (key == VK_ESCAPE && cancel_);
+  if (mine) {
+    Click();
+  }
+  return mine;
 }
 
 void TButton::Click() {
@@ -152,6 +155,7 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     case TBitBtnKind::bkCancel:
       SetCaption("&Cancel");
       ModalResult = mrCancel;
+      SetCancel(true);
       button->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
       break;
     case TBitBtnKind::bkClose:

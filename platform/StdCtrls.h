@@ -56,14 +56,22 @@ class TButton : public TWinControl {
   explicit TButton(QWidget* parent);
   std::string Caption() const;
   void SetCaption(const std::string& caption);
+  // Enter anywhere in the window presses the default button, Esc the cancel
+  // button, unless the focus is on another button, which Enter presses instead.
+  bool Default() const { return default_; }
   void SetDefault(bool isDefault);
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool isCancel) { cancel_ = isCancel; }
   // A button with a modal result closes its window with that result when clicked.
   TModalResult ModalResult = mrNone;
   // As a person's click would: runs OnClick, then the modal result.
   void Click();
+  bool DialogKey(Word key, bool focused) override;
 
  private:
   QPushButton* button_;
+  bool default_ = false;
+  bool cancel_ = false;
 };
 
 // A button with a glyph; the kinds bring their caption, glyph and modal result.
@@ -126,6 +134,3 @@ class TImage : public TGraphicControl {
  private:
   TPicture picture_;
 };
-
-// The control that holds a Qt widget (the widget itself or its nearest TControl parent).
-TControl* ControlOf(QWidget* widget);

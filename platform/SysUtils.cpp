@@ -20,18 +20,20 @@ EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code
 
 std::string InOutErrorText(int code) {
   switch (code) {
-    case 2:
+    case ioFileNotFound:
       return "File not found";
-    case 3:
+    case ioInvalidFileName:
       return "Invalid filename";
-    case 4:
+    case ioTooManyOpenFiles:
       return "Too many open files";
-    case 5:
+    case ioAccessDenied:
       return "File access denied";
-    case 100:
+    case ioReadBeyondEnd:
       return "Read beyond end of file";
-    case 101:
+    case ioDiskFull:
       return "Disk full";
+    case ioFileNotOpen:
+      return "File not open";
     default:
       return "I/O error " + std::to_string(code);
   }
@@ -41,24 +43,24 @@ int InOutCodeFromErrno(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return 2;
+      return ioFileNotFound;
     case ENAMETOOLONG:
     case EINVAL:
     case EILSEQ:
-      return 3;
+      return ioInvalidFileName;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return ioTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-      return 5;
+      return ioAccessDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 101;
+      return ioDiskFull;
     default:
       return error;
   }

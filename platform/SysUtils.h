@@ -41,8 +41,15 @@ class EInvalidGraphic : public Exception {
   using Exception::Exception;
 };
 
-// Run-time library codes: 2 not found, 3 bad name, 4 too many files, 5 access
-// denied, 100 read past end, 101 disk full.
+// The run-time library's input/output error codes.
+constexpr int ioFileNotFound = 2;
+constexpr int ioInvalidFileName = 3;
+constexpr int ioTooManyOpenFiles = 4;
+constexpr int ioAccessDenied = 5;
+constexpr int ioReadBeyondEnd = 100;
+constexpr int ioDiskFull = 101;
+constexpr int ioFileNotOpen = 103;
+
 std::string InOutErrorText(int code);
 int InOutCodeFromErrno(int error);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "imaging/JPEGBitmap.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "platform/Windows.h"
@@ -14,18 +15,31 @@ TSSForm* SSForm = nullptr;
 bool MovingLeft = true;
 bool MovingUp = true;
 
-PackRead ReadPackSettings(const std::string& saverPath) {
-  TFileStream stream(saverPath, fmOpenRead | fmShareDenyNone);
-  stream.Seek(formats::PackOffset, TSeekOrigin::soBeginning);
-  formats::SaverSettingsBytes bytes{};
-  PackRead pack;
-  pack.BytesRead = stream.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  pack.Settings =
-      formats::DecodeSettings(std::span(bytes.data(), static_cast<std::size_t>(pack.BytesRead)));
-  return pack;
+namespace {
+
+// The running saver file as the pack reader sees it.
+class SaverFile : public formats::PackSource {
+ public:
+  explicit SaverFile(const std::string& path) : stream_(path, fmOpenRead | fmShareDenyNone) {}
+  std::int64_t Size() override { return stream_.Size(); }
+  std::int64_t ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) override {
+    stream_.Seek(position, TSeekOrigin::soBeginning);
+    return stream_.Read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
+  }
+
+ private:
+  TFileStream stream_;
+};
+
+}  // namespace
+
+formats::PackHead ReadPackSettings(const std::string& saverPath) {
+  SaverFile file(saverPath);
+  return formats::ReadPackHead(file);
 }
 
-std::optional<std::string> PackProblem(const PackRead& pack, const std::string& saverPath) {
+std::optional<std::string> PackProblem(const formats::PackHead& pack,
+                                       const std::string& saverPath) {
   const std::string name = ExtractFileName(saverPath);
   const std::string remedy = " Compile the screen saver again with the Lumora builder.";
   if (pack.BytesRead < static_cast<std::int64_t>(formats::SaverSettingsSize)) {
@@ -80,7 +94,7 @@ TSSForm::TSSForm() {
 
 void TSSForm::FormCreate() {
   SaverPath = ProgramFileName();
-  const PackRead pack = ReadPackSettings(SaverPath);
+  const formats::PackHead pack = ReadPackSettings(SaverPath);
   SaverSettings = pack.Settings;
   // A saver without a usable pack has nothing to show: say so and end.
   if (const auto problem = PackProblem(pack, SaverPath)) {
@@ -133,18 +147,18 @@ namespace {
 // The picture's bytes, read from the running file; only this picture is held.
 void ReadPictureBytes(const formats::PictureSlot& slot, std::int32_t index,
                       TMemoryStream& pictureStream) {
-  TFileStream file(SaverPath, fmOpenRead | fmShareDenyNone);
-  const std::int64_t start = std::int64_t{formats::PackOffset} + slot.Offset;
-  // A damaged directory must not make us read elsewhere or allocate what the file lacks.
-  if (slot.Offset < 0 || slot.Size < 0 || start + slot.Size > file.Size()) {
+  SaverFile file(SaverPath);
+  const auto extent = formats::LocatePicture(slot, file.Size());
+  if (!extent) {
     throw Exception("Picture " + std::to_string(index) + " (" + slot.Name() +
                     ") cannot be read: it lies outside the screen saver file.");
   }
   pictureStream.SetPosition(0);
-  pictureStream.SetSize(slot.Size);
-  file.Seek(start, TSeekOrigin::soBeginning);
-  if (slot.Size > 0) {
-    file.ReadBuffer(pictureStream.Memory(), slot.Size);
+  pictureStream.SetSize(extent->Size);
+  if (file.ReadAt(extent->Start,
+                  std::span(pictureStream.Memory(), static_cast<std::size_t>(extent->Size))) !=
+      extent->Size) {
+    throw EReadError("Stream read error");
   }
   pictureStream.SetPosition(0);
 }

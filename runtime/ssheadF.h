@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/Pack.h"
 #include "formats/SaverSettings.h"
 #include "imaging/EnhImage.h"
 #include "platform/ExtCtrls.h"
@@ -61,15 +62,10 @@ extern TSSForm* SSForm;
 extern bool MovingLeft;
 extern bool MovingUp;
 
-struct PackRead {
-  formats::SaverSettings Settings;
-  std::int64_t BytesRead = 0;
-};
-
 // Reads the settings record at PackOffset; bytes the file lacks stay zero.
-PackRead ReadPackSettings(const std::string& saverPath);
+formats::PackHead ReadPackSettings(const std::string& saverPath);
 
 // What makes a pack unusable, in words for the user; nothing when it can be shown.
-std::optional<std::string> PackProblem(const PackRead& pack, const std::string& saverPath);
+std::optional<std::string> PackProblem(const formats::PackHead& pack, const std::string& saverPath);
 
 }  // namespace ssheadF

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "imaging/JPEGBitmap.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 #include "platform/Windows.h"
 #include "runtime/ssheadF.h"
+#include "tests/SaverFile.h"
 
 using namespace ssheadF;
 using Bytes = std::vector<std::uint8_t>;
@@ -29,32 +31,14 @@ Bytes Picture(int width, int height, TColor color = clRed) {
   return Encoded(bitmap);
 }
 
-struct Slot {
-  std::string name;
-  Bytes bytes;
-};
+using Slot = testing_files::Picture;
 
 // A saver file: the stub's place taken by zeros, then the pack as the compiler lays it out.
 std::string WriteSaver(formats::SaverSettings& settings, const std::vector<Slot>& pictures) {
-  Bytes blocks;
-  settings.PictureCount = static_cast<std::int32_t>(pictures.size());
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    auto& slot = settings.Pictures[i];
-    slot.SetName(pictures[i].name);
-    slot.Offset = static_cast<std::int32_t>(formats::SaverSettingsSize + blocks.size());
-    slot.Size = static_cast<std::int32_t>(pictures[i].bytes.size());
-    blocks.insert(blocks.end(), pictures[i].bytes.begin(), pictures[i].bytes.end());
-  }
   const auto path = std::filesystem::temp_directory_path() /
                     ("lumora-engine-" + std::to_string(::getpid()) + ".SCR");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const Bytes stub(formats::PackOffset, 0);
-  const auto record = formats::EncodeSettings(settings);
-  out.write(reinterpret_cast<const char*>(stub.data()), static_cast<std::streamsize>(stub.size()));
-  out.write(reinterpret_cast<const char*>(record.data()),
-            static_cast<std::streamsize>(record.size()));
-  out.write(reinterpret_cast<const char*>(blocks.data()),
-            static_cast<std::streamsize>(blocks.size()));
+  testing_files::WriteSaverFile(path.string(), testing_files::BlankStub(),
+                                testing_files::MakePack(settings, pictures));
   return path.string();
 }
 
@@ -310,7 +294,7 @@ TEST_F(EngineTest, BrokenPictureIsReportedAndRandomModeGoesOn) {
   settings_.RandomTimes = 1;
   settings_.RandomSeconds = 1;
   std::vector<Slot> pictures = ThreePictures();
-  pictures[1].bytes.resize(20);  // a damaged bitmap
+  pictures[1].Data.resize(20);  // a damaged bitmap
   Start(pictures);
   Ticks(1);
   ASSERT_EQ(errors_.size(), 1u);
@@ -324,7 +308,7 @@ TEST_F(EngineTest, BrokenPictureIsReportedAndFloatModeGoesOn) {
   settings_.FloatMode = 1;
   settings_.FloatSeconds = 3;
   std::vector<Slot> pictures = ThreePictures();
-  pictures[1].bytes.resize(20);
+  pictures[1].Data.resize(20);
   Start(pictures);
   Seconds(3);
   Ticks(1);

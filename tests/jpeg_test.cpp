@@ -10,7 +10,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "imaging/EnhImage.h"
+#include "imaging/JPEGBitmap.h"
 #include "platform/Classes.h"
 #include "platform/Windows.h"
 

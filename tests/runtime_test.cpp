@@ -5,6 +5,7 @@
 
 #include "platform/Windows.h"
 #include "runtime/ssheadF.h"
+#include "tests/SaverFile.h"
 
 using namespace ssheadF;
 
@@ -14,10 +15,7 @@ namespace {
 std::string MakeSaverFile(const std::vector<std::uint8_t>& pack) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("lumora-runtime-" + std::to_string(::getpid()) + ".SCR");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::vector<char> stub(formats::PackOffset, 0);
-  out.write(stub.data(), static_cast<std::streamsize>(stub.size()));
-  out.write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+  testing_files::WriteSaverFile(path.string(), testing_files::BlankStub(), pack);
   return path.string();
 }
 
@@ -33,7 +31,7 @@ std::vector<std::uint8_t> PackWithCount(std::int32_t count) {
 
 TEST(PackReading, ReadsTheRecordBehindTheStub) {
   const std::string path = MakeSaverFile(PackWithCount(3));
-  const PackRead pack = ReadPackSettings(path);
+  const formats::PackHead pack = ReadPackSettings(path);
   EXPECT_EQ(pack.BytesRead, 235);
   EXPECT_EQ(pack.Settings.PictureCount, 3);
   EXPECT_EQ(pack.Settings.FloatSpeed, 990);

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "imaging/JPEGBitmap.h"
 #include "platform/Forms.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
+  RegisterPictureFormats();  // as both programs' start-up does
   TApplication application(argc, argv);
   // No test may wait for a person: boxes are logged and answered, modal forms cancelled.
   application.MessageBoxHandler = [](const TMessageBoxRequest& box) {

@@ -11,14 +11,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "formats/SaverSettings.h"
-#include "imaging/EnhImage.h"
+#include "imaging/JPEGBitmap.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "tests/SaverFile.h"
 
 namespace {
 
@@ -43,7 +43,6 @@ int MakeBitmap(char** argv) {
   return 0;
 }
 
-// Lays out the pack as the builder's compiler does: each distinct name stored once.
 void ApplySetting(formats::SaverSettings& settings, const std::string& setting) {
   const auto equals = setting.find('=');
   const std::string key = setting.substr(0, equals);
@@ -68,46 +67,25 @@ void ApplySetting(formats::SaverSettings& settings, const std::string& setting) 
 
 int MakeSaver(int argc, char** argv) {
   formats::SaverSettings settings = formats::NewProjectSettings();
-  std::vector<char> blocks;
-  std::map<std::string, std::pair<std::int32_t, std::int32_t>> stored;
-  int count = 0;
-  for (int i = 4; i < argc && count < 10; ++i) {
+  std::vector<testing_files::Picture> pictures;
+  for (int i = 4; i < argc && pictures.size() < formats::PictureSlotCount; ++i) {
     const std::string path = argv[i];
     if (path.find('=') != std::string::npos) {
       ApplySetting(settings, path);
       continue;
     }
-    const std::string name = ExtractFileName(path);
-    auto found = stored.find(name);
-    if (found == stored.end()) {
-      const std::vector<char> bytes = ReadAll(path);
-      const auto offset = static_cast<std::int32_t>(formats::SaverSettingsSize + blocks.size());
-      blocks.insert(blocks.end(), bytes.begin(), bytes.end());
-      found =
-          stored.emplace(name, std::pair(offset, static_cast<std::int32_t>(bytes.size()))).first;
-    }
-    formats::PictureSlot& slot = settings.Pictures[static_cast<std::size_t>(count)];
-    slot.SetName(name);
-    slot.Offset = found->second.first;
-    slot.Size = found->second.second;
-    ++count;
+    const std::vector<char> bytes = ReadAll(path);
+    pictures.push_back({ExtractFileName(path), testing_files::Bytes(bytes.begin(), bytes.end())});
   }
-  settings.PictureCount = count;
-
   const std::vector<char> stub = ReadAll(argv[2]);
-  const formats::SaverSettingsBytes record = formats::EncodeSettings(settings);
-  std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-  out.write(stub.data(), static_cast<std::streamsize>(stub.size()));
-  out.write(reinterpret_cast<const char*>(record.data()),
-            static_cast<std::streamsize>(record.size()));
-  out.write(blocks.data(), static_cast<std::streamsize>(blocks.size()));
-  out.close();
+  testing_files::WriteSaverFile(argv[3], testing_files::Bytes(stub.begin(), stub.end()),
+                                testing_files::MakePack(settings, pictures));
   std::filesystem::permissions(argv[3],
                                std::filesystem::perms::owner_exec |
                                    std::filesystem::perms::group_exec |
                                    std::filesystem::perms::others_exec,
                                std::filesystem::perm_options::add);
-  return out ? 0 : 1;
+  return 0;
 }
 
 int MakeProject(int argc, char** argv) {
@@ -124,7 +102,8 @@ int MakeProject(int argc, char** argv) {
   settings.PictureCount = count;
   const formats::SaverSettingsBytes record = formats::EncodeSettings(settings);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  out.write(reinterpret_cast<const char*>(record.data()),
+            static_cast<std::streamsize>(record.size()));
   return out ? 0 : 1;
 }
 

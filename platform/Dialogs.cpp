@@ -1,0 +1,129 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+TMessageSink*& Sink() {
+  static TMessageSink* sink = nullptr;
+  return sink;
+}
+
+std::string CaptionOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning:
+      return "Warning";
+    case TMsgDlgType::mtError:
+      return "Error";
+    case TMsgDlgType::mtInformation:
+      return "Information";
+    case TMsgDlgType::mtConfirmation:
+      return "Confirm";
+    default:
+      return Sink() != nullptr ? Sink()->ApplicationTitle() : "";
+  }
+}
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning:
+      return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+      return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+      return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+void SetMessageSink(TMessageSink* sink) {
+  Sink() = sink;
+}
+
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                        int helpContext) {
+  const TMessageBoxRequest request{CaptionOf(type), text, type, buttons, helpContext};
+  if (Sink() == nullptr) {
+    std::cerr << request.Caption << ": " << text << '\n';
+    return (buttons & mbOK) != 0 ? mrOk : mrCancel;
+  }
+  return Sink()->MessageBox(request);
+}
+
+TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
+  QWidget* parent = QApplication::activeWindow();
+  QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
+                  QString::fromStdString(request.Text), QMessageBox::NoButton, parent);
+  // Above everything, a full-screen window that stays on top included.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  struct Choice {
+    TMsgDlgButtons Button;
+    const char* Text;
+    QMessageBox::ButtonRole Role;
+    TModalResult Result;
+  };
+  const Choice choices[] = {
+      {mbYes, "&Yes", QMessageBox::YesRole, mrYes},
+      {mbNo, "&No", QMessageBox::NoRole, mrNo},
+      {mbOK, "OK", QMessageBox::AcceptRole, mrOk},
+      {mbCancel, "Cancel", QMessageBox::RejectRole, mrCancel},
+      {mbHelp, "&Help", QMessageBox::HelpRole, mrNone},
+  };
+  std::vector<std::pair<QAbstractButton*, TModalResult>> made;
+  for (const Choice& choice : choices) {
+    if ((request.Buttons & choice.Button) != 0) {
+      made.emplace_back(box.addButton(QString::fromUtf8(choice.Text), choice.Role), choice.Result);
+    }
+  }
+  // A captured pointer would keep the box from being clicked; hand it back afterwards.
+  QWidget* grabber = QWidget::mouseGrabber();
+  if (grabber != nullptr) {
+    grabber->releaseMouse();
+  }
+  box.exec();
+  if (grabber != nullptr && grabber->isVisible()) {
+    grabber->grabMouse();
+  }
+  for (const auto& [button, result] : made) {
+    if (box.clickedButton() == button) {
+      if (result == mrNone && Sink() != nullptr) {
+        const int context = request.HelpContext;
+        Guarded([context] { Sink()->HelpContext(context); });
+      }
+      return result;
+    }
+  }
+  return (request.Buttons & mbCancel) != 0 ? mrCancel : (request.Buttons & mbNo) != 0 ? mrNo : mrOk;
+}
+
+void Guarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    if (Sink() != nullptr) {
+      Sink()->HandleException(error);
+    } else {
+      std::cerr << error.what() << '\n';
+    }
+  }
+}
+
+void ReportErrorLater(const std::string& message) {
+  QTimer::singleShot(0, [message] {
+    if (Sink() != nullptr) {
+      Sink()->ShowException(message);
+    } else {
+      std::cerr << message << '\n';
+    }
+  });
+}
