@@ -1,7 +1,11 @@
 #include "builder/ProjectFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
@@ -34,13 +38,40 @@ void LoadProject() {
   const std::int64_t read = file.BlockRead(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   file.Close();
   if (read != static_cast<std::int64_t>(bytes.size())) {
-    throw EInOutError(100);
+    throw EInOutError(ioReadBeyondEnd);
   }
   ProjectRec = formats::DecodeSettings(bytes);
 }
 
+namespace {
+
+// The file a save must replace: the project file itself, also behind a link.
+std::string SaveTarget() {
+  const std::string name = ResolveFileName(ProjectFile);
+  std::error_code error;
+  const auto real = std::filesystem::canonical(name, error);
+  return error ? name : real.string();
+}
+
+// A project file the user made read-only (or cannot write) stays as it is.
+void CheckWritable(const std::string& target, const struct stat& info) {
+  if ((info.st_mode & S_IWUSR) == 0) {
+    throw EInOutError(ioAccessDenied);
+  }
+  if (access(target.c_str(), W_OK) != 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+}
+
+}  // namespace
+
 void SaveProject() {
-  const std::string target = ResolveFileName(ProjectFile);
+  const std::string target = SaveTarget();
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists) {
+    CheckWritable(target, old);
+  }
   const std::string temporary = target + ".new";
   const formats::SaverSettingsBytes bytes = formats::EncodeSettings(ProjectRec);
   try {
@@ -48,10 +79,13 @@ void SaveProject() {
     file.Rewrite(temporary);
     if (file.BlockWrite(bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
         static_cast<std::int64_t>(bytes.size())) {
-      throw EInOutError(101);
+      throw EInOutError(ioDiskFull);
     }
     file.Flush();
     file.Close();
+    if (exists && chmod(temporary.c_str(), old.st_mode & 07777) != 0) {
+      throw EInOutError(InOutCodeFromErrno(errno));
+    }
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
       throw EInOutError(InOutCodeFromErrno(errno));
     }

@@ -21,6 +21,7 @@ void LoadOrCreateProject();
 void LoadProject();
 // Writes ProjectRec as the whole of ProjectFile. The record goes to a file beside it
 // first and replaces the project file only once written, so a failed save leaves the
-// previous file whole.
+// previous file whole; the file keeps its permissions, and one without write
+// permission for its owner is refused with "File access denied".
 void SaveProject();
 void SetProjectDefaults();

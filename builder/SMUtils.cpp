@@ -34,8 +34,14 @@ bool AskYesNo(const std::string& question) {
 }
 
 bool IsValidFileName(const std::string& name) {
-  static constexpr std::string_view Forbidden = " \"*+,/:;<=>?[]|";
-  return name.find_first_of(Forbidden) == std::string::npos;
+  // Both folder separators are refused: a name is one file in the chosen folder.
+  static constexpr std::string_view Forbidden = " \"*+,/:;<=>?[]|\\";
+  if (name.find_first_of(Forbidden) != std::string::npos) {
+    return false;
+  }
+  // "." and ".." name folders, and a leading dot makes a hidden file that the
+  // file lists never show.
+  return name.empty() || name.front() != '.';
 }
 
 std::string BareFileName(const std::string& path) {
@@ -109,6 +115,19 @@ int AppendToPackFile(const std::string& source) {
   return whole ? 0 : 4;
 }
 
+namespace {
+
+// True when both names reach one existing file (a link, another case, the same path).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(ResolveFileName(a).c_str(), &first) == 0 &&
+         stat(ResolveFileName(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
 void CopyFileTo(const std::string& source, const std::string& target) {
   std::string destination = ExpandFileName(target);
   if (HasAttributes(destination, faDirectory)) {
@@ -116,6 +135,10 @@ void CopyFileTo(const std::string& source, const std::string& target) {
       destination += '/';
     }
     destination += ExtractFileName(source);
+  }
+  // Creating the target would empty the source before a byte was read.
+  if (SameFile(source, destination)) {
+    throw EFCreateError("Cannot copy the file " + source + " onto itself.");
   }
   std::vector<std::uint8_t> buffer(8192);
   TUntypedFile from;

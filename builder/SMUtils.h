@@ -28,7 +28,8 @@ void ShowErrorBox(const std::string& message);
 // "Confirm" box with Yes and No; true only for Yes.
 bool AskYesNo(const std::string& question);
 
-// False when the name holds a blank or one of " * + , / : ; < = > ? [ ] |.
+// False when the name holds a blank or one of " * + , / : ; < = > ? [ ] | \,
+// or begins with a dot (".", "..", a hidden file).
 bool IsValidFileName(const std::string& name);
 // The name without folder and without its last extension.
 std::string BareFileName(const std::string& path);

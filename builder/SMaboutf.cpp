@@ -24,7 +24,7 @@ TAboutInfo BuilderAboutInfo() {
   TAboutInfo info{};
   info.Caption.Set("About Lumora");
   info.Product.Set("   Lumora Ver 1.1");
-  info.Version.Set(" for Windows 98 and Windows 95");
+  info.Version.Set(" for Linux");
   info.ThirdLine.Set(" Screen savers from your own pictures");
   info.Comments[0].Set("Lumora makes screen savers from your own BMP or JPG pictures,");
   info.Comments[1].Set("up to ten of them, shown at random places on the screen or");

@@ -6,6 +6,7 @@
 #include "builder/SMUtils.h"
 #include "builder/SMaboutf.h"
 #include "builder/SMstartf.h"
+#include "platform/ScopeExit.h"
 #include "platform/SysUtils.h"
 
 namespace SSMenuF {
@@ -193,28 +194,33 @@ void TSSMenuForm::UpdateButtons() {
 template <class Dialog>
 void TSSMenuForm::WithMenuHidden(Dialog&& dialog) {
   menuPnl->Hide();
-  struct ShowAgain {
-    TPanel* panel;
-    ~ShowAgain() { panel->Show(); }
-  } showAgain{menuPnl};
+  const ScopeExit showAgain([this] { menuPnl->Show(); });
   dialog();
 }
 
 void TSSMenuForm::SelectBtnClick() {
   menuPnl->Hide();
+  // However the selection ends (cancelled, refused, failed or done) the menu
+  // comes back, with the focus on Images after a new project, else on Select.
+  bool chosen = false;
+  const ScopeExit restore([this, &chosen] {
+    UpdateButtons();
+    menuPnl->Show();
+    if (chosen && ImageBtn->Enabled()) {
+      ImageBtn->SetFocus();
+    } else {
+      SelectBtn->SetFocus();
+    }
+  });
   std::string folder;
   std::string name;
   if (!AskProjectLocation("*.SSJ", folder, name, 70, "Enter ScreenSaver Name")) {
     SetCurrentDir(ProjectDir);
-    menuPnl->Show();
-    SelectBtn->SetFocus();
     return;
   }
   if (!CreateDir(folder) && !TrySetCurrentDir(folder)) {
     TrySetCurrentDir(ProjectDir);
     ShowErrorBox("Unable to create the directory");
-    menuPnl->Show();
-    SelectBtn->SetFocus();
     return;
   }
   SetCurrentDir(folder);
@@ -224,20 +230,7 @@ void TSSMenuForm::SelectBtnClick() {
   }
   ProjectFile = ProjectFileName(name);
   Label1->SetCaption(BareFileName(ProjectFile));
-  // A project file that fails to load still leaves the window usable: the panel
-  // and the buttons come back before the error is shown.
-  struct Restore {
-    TSSMenuForm* form;
-    ~Restore() {
-      form->UpdateButtons();
-      form->menuPnl->Show();
-      if (form->ImageBtn->Enabled()) {
-        form->ImageBtn->SetFocus();
-      } else {
-        form->SelectBtn->SetFocus();
-      }
-    }
-  } restore{this};
+  chosen = true;
   LoadOrCreateProject();
 }
 

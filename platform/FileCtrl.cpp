@@ -87,6 +87,16 @@ class KeyedList : public QListWidget {
         return;
       }
     }
+    // Focus alone marks the first entry without choosing it; the first arrow
+    // chooses the marked entry, as in a list that had no choice yet.
+    const bool move = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (move && selectedItems().isEmpty() && currentRow() >= 0 && OnKeyMove) {
+      const int row = currentRow();
+      item(row)->setSelected(true);
+      Guarded([&] { OnKeyMove(row); });
+      event->accept();
+      return;
+    }
     const int before = currentRow();
     QListWidget::keyPressEvent(event);
     if (!enter && currentRow() != before && currentRow() >= 0 && OnKeyMove) {

@@ -373,6 +373,8 @@ void TForm::SetModalResult(TModalResult result) {
 
 TModalResult TForm::ShowModal() {
   modalResult_ = mrNone;
+  modal_ = true;
+  const ScopeExit notModal([this] { modal_ = false; });
   if (Application != nullptr && Application->ModalFormHandler) {
     if (OnShow) {
       Guarded(OnShow);
@@ -551,8 +553,11 @@ bool TForm::DialogKey(Word key, bool focused) {
   if (focus != nullptr && focus != this && focus->DialogKey(key, true)) {
     return true;
   }
-  for (TControl* control : findChildren<TControl*>()) {
-    if (control != focus && control->window() == this && control->DialogKey(key, false)) {
+  // The controls carry no meta-object of their own, so Qt's casts cannot find them.
+  for (QWidget* widget : findChildren<QWidget*>()) {
+    auto* control = dynamic_cast<TControl*>(widget);
+    if (control != nullptr && control != focus && control->window() == this &&
+        control->DialogKey(key, false)) {
       return true;
     }
   }
@@ -577,7 +582,7 @@ void TForm::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Esc in a dialog without a cancel button does what its close box does.
-  if (key == VK_ESCAPE && modalLoop_ != nullptr) {
-    close();
+  if (key == VK_ESCAPE && modal_) {
+    SetModalResult(mrCancel);
   }
 }

@@ -86,6 +86,7 @@ class TForm : public TControl {
   TWindowState windowState_ = TWindowState::wsNormal;
   TModalResult modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
+  bool modal_ = false;  // shown by ShowModal, on screen or to a test's handler
   QElapsedTimer lastSync_;
   bool syncPending_ = false;
   bool paintNow_ = false;

@@ -153,6 +153,27 @@ TEST_F(BuilderTest, CancelChangesNothing) {
   EXPECT_TRUE(form_->menuPnl->Visible());
 }
 
+TEST_F(BuilderTest, CancelAfterTheProjectFolderVanishedLeavesTheMenuUsable) {
+  Select((dir_ / "GONE").string(), "LOST");
+  fs::current_path(dir_);
+  fs::remove_all(dir_ / "GONE");
+  Select(dir_.string(), "OTHER", /*ok=*/false);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"File not found"});
+  EXPECT_TRUE(form_->menuPnl->Visible());
+  EXPECT_TRUE(form_->QuitBtn->Visible());
+  EXPECT_EQ(form_->Label1->Caption(), "LOST");
+  EXPECT_TRUE(form_->ImageBtn->Enabled());
+  EXPECT_TRUE(Has(form_->SelectBtn));
+}
+
+TEST_F(BuilderTest, FolderTypedInAnotherCaseIsTheExistingOne) {
+  fs::create_directories(dir_ / "Savers");
+  Select((dir_ / "SAVERS").string(), "CASE");
+  EXPECT_EQ(ProjectDir, (dir_ / "Savers").string() + "/");
+  EXPECT_TRUE(fs::exists(dir_ / "Savers" / "CASE.SSJ"));
+  EXPECT_FALSE(fs::exists(dir_ / "SAVERS"));
+}
+
 TEST_F(BuilderTest, FolderThatCannotBeMade) {
   Select(dir_.string(), "KEEP");
   Select((dir_ / "NO" / "SUCH" / "PLACE").string(), "OTHER");
@@ -177,6 +198,10 @@ TEST_F(BuilderTest, NameChecksKeepTheDialogOpen) {
       {"", {"A filename must be entered."}},
       {"MY SAVER", {"A correct filename must be entered."}},
       {"A*B", {"A correct filename must be entered."}},
+      {"SUB\\X", {"A correct filename must be entered."}},
+      {"SUB/X", {"A correct filename must be entered."}},
+      {".", {"A correct filename must be entered."}},
+      {"..", {"A correct filename must be entered."}},
       {"OK.NAME", {}},
   };
   for (const auto& c : cases) {
@@ -196,8 +221,9 @@ TEST_F(BuilderTest, NameChecksKeepTheDialogOpen) {
     form_->SelectBtn->Click();
     EXPECT_EQ(boxes_, c.messages) << c.name;
     EXPECT_EQ(after, c.messages.empty() ? mrOk : mrNone) << c.name;
-    if (!c.messages.empty())
+    if (!c.messages.empty()) {
       EXPECT_TRUE(focusOnName) << c.name;
+    }
   }
   EXPECT_EQ(ProjectFile, "OK.SSJ");
 }
@@ -277,6 +303,28 @@ TEST_F(BuilderTest, FailedSaveLeavesTheOldFileWhole) {
   EXPECT_FALSE(fs::exists(dir_ / "SAFE.SSJ.new"));
 }
 
+TEST_F(BuilderTest, ReadOnlyProjectFileIsRefusedAndKeptAndModesSurviveASave) {
+  Select(dir_.string(), "MODES");
+  const fs::path file = dir_ / "MODES.SSJ";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  ProjectRec.BackColor = 0x0000FF;
+  SaveProject();
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  const std::string before = Bytes(file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  ProjectRec.BackColor = 0x00FF00;
+  try {
+    SaveProject();
+    ADD_FAILURE() << "a read-only project file was replaced";
+  } catch (const EInOutError& error) {
+    EXPECT_STREQ(error.what(), "File access denied");
+  }
+  EXPECT_EQ(Bytes(file), before);
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_FALSE(fs::exists(dir_ / "MODES.SSJ.new"));
+}
+
 TEST_F(BuilderTest, HintsGoToTheStatusStrip) {
   const struct {
     QWidget* over;
@@ -332,7 +380,7 @@ TEST_F(BuilderTest, AboutDialogAndBox) {
     } else if (auto* box = dynamic_cast<TAboutBox*>(&form)) {
       seen.push_back("box");
       EXPECT_EQ(box->ProductName->Caption(), "   Lumora Ver 1.1");
-      EXPECT_EQ(box->Version->Caption(), " for Windows 98 and Windows 95");
+      EXPECT_EQ(box->Version->Caption(), " for Linux");
       EXPECT_NE(box->Comms->Caption().find("BMP or JPG"), std::string::npos);
       box->BitBtn1->Click();
     }

@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "platform/Windows.h"
+#include "tests/Waiting.h"
 
 namespace {
 
@@ -576,17 +577,12 @@ TEST(ErrorGuard, TimerKeepsTickingAfterAFailedTick) {
     if (++ticks == 1)
       throw Exception("first tick failed");
   };
-  QEventLoop loop;
-  for (int i = 0; i < 2000 && ticks < 3; ++i) {
-    loop.processEvents(QEventLoop::WaitForMoreEvents, 10);
-  }
-  EXPECT_GE(ticks, 3);
+  EXPECT_TRUE(keys::WaitFor([&] { return ticks >= 3; }));
   ASSERT_EQ(recorder.boxes.size(), 1u);
   EXPECT_EQ(recorder.boxes[0].Text, "first tick failed");
   timer.SetEnabled(false);
   const int stopped = ticks;
-  for (int i = 0; i < 5; ++i)
-    loop.processEvents(QEventLoop::AllEvents, 5);
+  keys::HandleEventsFor(30);
   EXPECT_EQ(ticks, stopped);
 }
 
@@ -638,4 +634,193 @@ TEST(Alignment, ClientFillsWhatTopAndBottomLeave) {
   EXPECT_EQ(client->Width(), 400);
   EXPECT_EQ(client->Height(), 80);
   form->Release();
+}
+
+// ---- keys in dialogs, driven by real key events ----
+
+#include "platform/ExtCtrls.h"
+#include "platform/FileCtrl.h"
+#include "platform/StdCtrls.h"
+#include "tests/KeyDriver.h"
+
+#include <QScrollBar>
+#include <QTextBrowser>
+
+namespace {
+
+// A dialog as the builder lays them out: a name box, a button of its own, OK and Cancel.
+struct KeyDialog {
+  explicit KeyDialog(bool withCancel = true) {
+    Application->CreateForm(form);
+    form->SetBounds(0, 0, 300, 160);
+    edit = new TEdit(form);
+    edit->SetBounds(10, 10, 150, 22);
+    other = new TButton(form);
+    other->SetBounds(10, 40, 80, 25);
+    other->SetCaption("&Other");
+    other->ModalResult = mrRetry;
+    ok = new TBitBtn(form);
+    ok->SetBounds(10, 120, 80, 25);
+    ok->SetKind(TBitBtnKind::bkOK);
+    if (withCancel) {
+      cancel = new TBitBtn(form);
+      cancel->SetBounds(100, 120, 80, 25);
+      cancel->SetKind(TBitBtnKind::bkCancel);
+    }
+  }
+  ~KeyDialog() { form->Release(); }
+  TModalResult Run(const std::function<void(TForm&)>& script) {
+    TModalResult result = mrNone;
+    keys::WithModalOnScreen([&] { result = form->ShowModal(); }, script);
+    return result;
+  }
+  TForm* form = nullptr;
+  TEdit* edit = nullptr;
+  TButton* other = nullptr;
+  TBitBtn* ok = nullptr;
+  TBitBtn* cancel = nullptr;
+};
+
+}  // namespace
+
+TEST(DialogKeys, TableOfKeysAndTheButtonsTheyPress) {
+  const struct {
+    const char* what;
+    bool withCancel;
+    std::vector<Qt::Key> keys;
+    TModalResult result;
+  } cases[] = {
+      {"Enter in the name box presses the default button", true, {Qt::Key_Return}, mrOk},
+      {"keypad Enter too", true, {Qt::Key_Enter}, mrOk},
+      {"Esc presses the cancel button", true, {Qt::Key_Escape}, mrCancel},
+      {"Enter on a focused button presses that button",
+       true,
+       {Qt::Key_Tab, Qt::Key_Return},
+       mrRetry},
+      {"Space on a focused button presses it", true, {Qt::Key_Tab, Qt::Key_Space}, mrRetry},
+      {"Enter on the focused cancel button cancels",
+       true,
+       {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return},
+       mrCancel},
+      {"Esc without a cancel button acts as the close box", false, {Qt::Key_Escape}, mrCancel},
+  };
+  for (const auto& c : cases) {
+    KeyDialog dialog(c.withCancel);
+    bool typedIntoName = false;
+    const TModalResult result = dialog.Run([&](TForm& form) {
+      keys::Type(&form, "ab");  // the first control in tab order has the focus
+      typedIntoName = dialog.edit->Text() == "ab";
+      for (const Qt::Key key : c.keys) {
+        keys::Press(&form, key);
+      }
+    });
+    EXPECT_TRUE(typedIntoName) << c.what;
+    EXPECT_EQ(result, c.result) << c.what;
+  }
+}
+
+TEST(DialogKeys, NamedFirstControlAndDisabledDefault) {
+  KeyDialog dialog;
+  dialog.other->SetFocus();  // the form names its first focus before it shows
+  dialog.ok->SetEnabled(false);
+  bool firstWasNamed = false;
+  const TModalResult result = dialog.Run([&](TForm& form) {
+    firstWasNamed = dialog.other->Focused();
+    keys::Press(&form, Qt::Key_Tab, Qt::ShiftModifier);  // back to the name box
+    keys::Press(&form, Qt::Key_Return);                  // a disabled default does nothing
+    EXPECT_EQ(form.ModalResult(), mrNone);
+    keys::Press(&form, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(firstWasNamed);
+  EXPECT_EQ(result, mrCancel);
+}
+
+TEST(DialogKeys, FileListFollowsTheArrowsAndFolderListOpensOnEnter) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("lumora-keys-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "SUB");
+  for (const char* name : {"A.SSJ", "B.SSJ", "C.TXT"}) {
+    std::ofstream(dir / name) << "x";
+  }
+  const std::string start = GetCurrentDir();
+  KeyDialog dialog;
+  auto* folders = new TDirectoryListBox(dialog.form);
+  folders->SetBounds(170, 10, 120, 60);
+  auto* files = new TFileListBox(dialog.form);
+  files->SetBounds(170, 80, 120, 35);
+  folders->FileList = files;
+  files->FileEdit = dialog.edit;
+  files->SetMask("*.SSJ");
+  folders->SetDirectory(dir.string());
+  int clicks = 0;
+  files->OnClick = [&] { ++clicks; };
+
+  const TModalResult result = dialog.Run([&](TForm& form) {
+    files->SetFocus();
+    keys::Press(&form, Qt::Key_Down);
+    EXPECT_EQ(dialog.edit->Text(), "A.SSJ");
+    keys::Press(&form, Qt::Key_Down);
+    EXPECT_EQ(dialog.edit->Text(), "B.SSJ");
+    EXPECT_EQ(files->FileName(), (dir / "B.SSJ").string());
+    EXPECT_EQ(clicks, 2);
+
+    folders->SetFocus();
+    ASSERT_EQ(folders->Items().back(), "SUB");
+    keys::Press(&form, Qt::Key_Down);    // from the open folder to its one subfolder
+    keys::Press(&form, Qt::Key_Return);  // opens SUB; the dialog stays
+    EXPECT_EQ(folders->Directory(), (dir / "SUB").string());
+    EXPECT_EQ(form.ModalResult(), mrNone);
+    EXPECT_TRUE(files->Items().empty());
+
+    files->SetFocus();
+    keys::Press(&form, Qt::Key_Return);  // from the file list Enter goes on to OK
+  });
+  EXPECT_EQ(result, mrOk);
+  SetCurrentDir(start);
+  fs::remove_all(dir);
+}
+
+TEST(DialogKeys, HelpStaysUsableBesideAModalDialogAndClosesWithEsc) {
+  namespace fs = std::filesystem;
+  const fs::path page = fs::temp_directory_path() / ("lumora-help-" + std::to_string(::getpid()));
+  {
+    std::ofstream out(page);
+    out << "<html><body><h1 id=\"context-1\">Top</h1>";
+    for (int i = 0; i < 300; ++i) {
+      out << "<p>line " << i << "</p>";
+    }
+    out << "<h1 id=\"context-7\">Seven</h1><p>end</p></body></html>";
+  }
+  const std::string savedFile = Application->HelpFile;
+  Application->HelpFile = page.string();
+  Application->HelpHandler = nullptr;
+  KeyDialog dialog;
+  dialog.form->HelpContext = 7;
+  dialog.form->Position = TPosition::poScreenCenter;
+
+  const TModalResult result = dialog.Run([&](TForm& form) {
+    keys::Press(&form, Qt::Key_F1);
+    QWidget* help = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && widget->windowTitle() == "Lumora Help") {
+        help = widget;
+      }
+    }
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->frameGeometry().intersects(form.frameGeometry()));
+    auto* browser = dynamic_cast<QTextBrowser*>(help);
+    ASSERT_NE(browser, nullptr);
+    const int at = browser->verticalScrollBar()->value();
+    EXPECT_GT(at, 0);  // the topic of context 7, far down the page
+    QTest::keyClick(help->windowHandle(), Qt::Key_PageUp);
+    EXPECT_LT(browser->verticalScrollBar()->value(), at);  // not blocked by the dialog
+    QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.ModalResult(), mrNone);
+    keys::Press(&form, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, mrCancel);
+  Application->HelpFile = savedFile;
+  fs::remove(page);
 }

@@ -35,12 +35,17 @@ class UtilsTest : public ::testing::Test {
 }  // namespace
 
 TEST(FileNames, IsValidFileNameTable) {
-  for (const char* good : {"", "MYSAVER", "MY.SAVER.SSJ", "A1\\B2", "\xE9t\xE9", "-_~!@#$%^&()'"}) {
+  for (const char* good : {"", "MYSAVER", "MY.SAVER.SSJ", "A..", "\xE9t\xE9", "-_~!@#$%^&()'"}) {
     EXPECT_TRUE(IsValidFileName(good)) << good;
   }
-  for (const char c : std::string(" \"*+,/:;<=>?[]|")) {
+  // Both folder separators: the name is one file in the chosen folder.
+  for (const char c : std::string(" \"*+,/:;<=>?[]|\\")) {
     EXPECT_FALSE(IsValidFileName(std::string("AB") + c + "CD")) << c;
     EXPECT_FALSE(IsValidFileName(std::string(1, c))) << c;
+  }
+  // Dots alone name a folder; a leading dot makes a hidden file the lists never show.
+  for (const char* dots : {".", "..", "...", ".X", ".SSJ"}) {
+    EXPECT_FALSE(IsValidFileName(dots)) << dots;
   }
 }
 
@@ -109,6 +114,17 @@ TEST_F(UtilsTest, CopyFileToFilesAndFolders) {
     FAIL();
   } catch (const EFCreateError& error) {
     EXPECT_EQ(error.Message(), "Cannot create file " + Path("NO/SUCH/X.JPG"));
+  }
+}
+
+TEST_F(UtilsTest, CopyFileToRefusesToCopyAFileOntoItself) {
+  const std::string source = Make("SELF.JPG", 3000);
+  const std::string before = Content(source);
+  fs::create_symlink(source, Path("LINK.JPG"));
+  // The same name, its own folder, another case, a link to it: each would empty it.
+  for (const std::string& target : {source, dir_.string(), Path("self.jpg"), Path("LINK.JPG")}) {
+    EXPECT_THROW(CopyFileTo(source, target), EFCreateError) << target;
+    EXPECT_EQ(Content(source), before) << target;
   }
 }
 
