@@ -7,6 +7,7 @@
 
 #include "builder/Abtdispf.h"
 #include "builder/ProjectFile.h"
+#include "builder/SMUtils.h"
 #include "builder/SMaboutf.h"
 #include "builder/SMstartf.h"
 #include "builder/SSMenuF.h"
@@ -446,4 +447,140 @@ TEST(HelpFile, OpensInTheHelpWindowOrSaysItIsMissing) {
   EXPECT_TRUE(window->toPlainText().contains("xss-lock"));
   window->close();
   Application->MessageBoxHandler = saved;
+}
+
+// ---- the builder's windows by keyboard, with real key events ----
+
+#include <QTimer>
+
+#include "tests/KeyDriver.h"
+
+TEST_F(BuilderTest, LocationDialogByKeyboard) {
+  Select(dir_.string(), "FIRST");  // Cancel goes back to the open project's folder
+  formats::SaverSettings old = formats::NewProjectSettings();
+  const auto record = formats::EncodeSettings(old);
+  std::ofstream(dir_ / "OLD.SSJ", std::ios::binary)
+      .write(reinterpret_cast<const char*>(record.data()), record.size());
+  const struct {
+    const char* what;
+    std::function<void(TForm&)> keys;
+    const char* project;  // the open project afterwards
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"Esc cancels", [](TForm& f) { keys::Press(&f, Qt::Key_Escape); }, "FIRST.SSJ", {}},
+      {"Enter with no name is refused and the dialog stays",
+       [](TForm& f) {
+         keys::Press(&f, Qt::Key_Return);
+         EXPECT_TRUE(f.isVisible());
+         keys::Press(&f, Qt::Key_Escape);
+       },
+       "FIRST.SSJ",
+       {"A filename must be entered."}},
+      {"Tab to the name box, type a name, Enter",
+       [](TForm& f) {
+         for (int i = 0; i < 3; ++i) {
+           keys::Press(&f, Qt::Key_Tab);  // folder box, folder list, name box
+         }
+         keys::Type(&f, "keys");
+         keys::Press(&f, Qt::Key_Return);
+       },
+       "KEYS.SSJ",
+       {}},
+      {"an arrow in the file list chooses a project, Enter opens it",
+       [](TForm& f) {
+         for (int i = 0; i < 4; ++i) {
+           keys::Press(&f, Qt::Key_Tab);
+         }
+         keys::Press(&f, Qt::Key_Down);  // FIRST.SSJ, the first
+         keys::Press(&f, Qt::Key_Down);  // KEYS.SSJ
+         keys::Press(&f, Qt::Key_Down);  // OLD.SSJ
+         keys::Press(&f, Qt::Key_Return);
+       },
+       "OLD.SSJ",
+       {}},
+  };
+  for (const auto& c : cases) {
+    ProjectFile = "FIRST.SSJ";
+    boxes_.clear();
+    keys::WithModalOnScreen([this] { form_->SelectBtn->Click(); },
+                            [&](TForm& form) {
+                              ASSERT_NE(dynamic_cast<TMakeDirForm*>(&form), nullptr);
+                              c.keys(form);
+                            });
+    EXPECT_EQ(ProjectFile, c.project) << c.what;
+    EXPECT_EQ(boxes_, c.boxes) << c.what;
+    EXPECT_TRUE(form_->menuPnl->Visible()) << c.what;
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "KEYS.SSJ"));
+}
+
+TEST_F(BuilderTest, AboutDialogAndBoxByKeyboard) {
+  const struct {
+    const char* what;
+    std::function<void(TForm&)> keys;
+    bool boxShown;
+  } cases[] = {
+      {"Esc closes the about dialog", [](TForm& f) { keys::Press(&f, Qt::Key_Escape); }, false},
+      {"Enter on the focused About button opens the box; Esc closes the dialog",
+       [](TForm& f) {
+         keys::Press(&f, Qt::Key_Return);
+         keys::Press(&f, Qt::Key_Escape);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    bool boxShown = false;
+    keys::WithModalOnScreen([this] { form_->AboutBtn->Click(); },
+                            [&](TForm& form) {
+                              Application->ModalFormHandler = [&](TForm& box) {
+                                boxShown = dynamic_cast<TAboutBox*>(&box) != nullptr;
+                                box.SetModalResult(mrOk);
+                              };
+                              c.keys(form);
+                            });
+    EXPECT_EQ(boxShown, c.boxShown) << c.what;
+    EXPECT_TRUE(form_->menuPnl->Visible()) << c.what;
+  }
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space}) {
+    keys::WithModalOnScreen([] { ShowAboutBox(BuilderAboutInfo()); },
+                            [&](TForm& box) {
+                              EXPECT_NE(dynamic_cast<TAboutBox*>(&box), nullptr);
+                              keys::Press(&box, key);
+                              EXPECT_NE(box.ModalResult(), mrNone) << key;
+                            });
+  }
+}
+
+TEST_F(BuilderTest, F1AfterAMessageBoxAsksAboutTheFocusedControl) {
+  form_->SettingsBtn->SetEnabled(true);
+  form_->SettingsBtn->SetFocus();
+  Application->MessageBoxHandler = nullptr;  // a real box, closed with Enter
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    }
+  });
+  closer.start(5);
+  ShowErrorBox("Something went wrong");
+  closer.stop();
+  Application->MessageBoxHandler = [this](const TMessageBoxRequest& box) {
+    boxes_.push_back(box.Text);
+    return mrOk;
+  };
+  keys::Press(form_, Qt::Key_F1);
+  EXPECT_EQ(help_, std::vector<int>{200});
+}
+
+TEST_F(BuilderTest, StatusStripFollowsThePointerBackToAParentWithAHint) {
+  QWindow* window = keys::WindowOf(form_);
+  const auto over = [&](QWidget* widget, QPoint at) {
+    QTest::mouseMove(window, widget->mapTo(form_, at));
+    return form_->StatusPnl->Caption();
+  };
+  EXPECT_EQ(over(form_->SelectBtn, QPoint(5, 5)), " Press F1 for Help");
+  EXPECT_EQ(over(form_->ImageBtn, QPoint(5, 5)), " ");
+  // From the Images button onto its group box, which has no hint of its own.
+  EXPECT_EQ(over(form_->GroupBox1, QPoint(3, 60)), " Press F1 for Help");
+  EXPECT_EQ(over(form_->vekTile1, QPoint(2, 2)), "");
 }
