@@ -396,6 +396,7 @@ TModalResult TForm::ShowModal() {
     }
     return modalResult_ == mrNone ? mrCancel : modalResult_;
   }
+  QPointer<TForm> below = Application != nullptr ? Application->activeForm_ : nullptr;
   setWindowModality(Qt::ApplicationModal);
   Show();
   QEventLoop loop;
@@ -407,6 +408,11 @@ TModalResult TForm::ShowModal() {
   hide();
   if (Application != nullptr) {
     Application->ModalEnded(this);
+  }
+  // The window below takes the keyboard again, also where no window manager
+  // hands the focus back.
+  if (!below.isNull() && below->isVisible()) {
+    below->activateWindow();
   }
   return modalResult_;
 }

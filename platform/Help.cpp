@@ -1,6 +1,7 @@
 #include "platform/Help.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QUrl>
@@ -20,6 +21,14 @@ void THelpWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTextBrowser::keyPressEvent(event);
+}
+
+void THelpWindow::closeEvent(QCloseEvent* event) {
+  QTextBrowser::closeEvent(event);
+  // The dialog it was opened from takes the keyboard again.
+  if (QWidget* dialog = parentWidget(); dialog != nullptr && dialog->isVisible()) {
+    dialog->activateWindow();
+  }
 }
 
 void ShowHelpTopic(THelpWindow& window, const std::string& helpFile, int context) {

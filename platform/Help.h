@@ -19,6 +19,7 @@ class THelpWindow : public QTextBrowser {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 };
 
 // Shows the topic of context (the page's top for an unknown one) in window.

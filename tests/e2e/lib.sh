@@ -51,6 +51,28 @@ wait_for_window() {
   fail "no window named '$name' within ${seconds}s"
 }
 
+# wait_for_no_window NAME [SECONDS]: until no visible window has that name.
+wait_for_no_window() {
+  local name=$1 seconds=${2:-10}
+  for _ in $(seq $((seconds * 10))); do
+    if [ -z "$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null || true)" ]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window '$name' is still open after ${seconds}s"
+}
+
+# wait_for_file PATH [SECONDS]
+wait_for_file() {
+  local path=$1 seconds=${2:-10}
+  for _ in $(seq $((seconds * 10))); do
+    [ -e "$path" ] && return 0
+    sleep 0.1
+  done
+  fail "no file $path within ${seconds}s"
+}
+
 # wait_for_exit PID [SECONDS]: sets EXIT_STATUS, or fails on time-out. Call it
 # directly, not in $( ): only this shell can collect its own child's status.
 wait_for_exit() {
