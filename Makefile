@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: all setup build run test clean
+.PHONY: all setup build run test check clean
 
 all: build
 
@@ -21,5 +21,9 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
+# What CI adds: formatting, a -Werror build, the unit and GUI suites under the sanitizers.
+check: setup
+	JOBS=$(JOBS) bash scripts/check
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-check build-check.log

@@ -4,7 +4,7 @@
 // exception thrown through the library's C frames is not safe, so the error
 // routines longjmp back to a setjmp taken just before each group of library
 // calls (RunProtected); the exception is raised there, in our own frame, after
-// which RAII releases the decoder, the bitmap and the working image. No object
+// which RAII releases the coder, the bitmap and the working image. No object
 // with a destructor lives in the frames that a longjmp skips.
 
 #include <csetjmp>
@@ -237,57 +237,35 @@ void jpeg_stream_dest(j_compress_ptr cinfo, TStream& stream) {
   destination->stream = &stream;
 }
 
-// ---- the working image: a bottom-up 24-bit device-independent image ----
-
-struct DibHeader {
-  std::int32_t Size = 40;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;  // positive: the first row in memory is the bottom row
-  std::uint16_t Planes = 1;
-  std::uint16_t BitCount = 24;
-  std::uint32_t Compression = 0;
-  std::uint32_t SizeImage = 0;
-};
+// ---- the working image of a save: bottom-up rows of blue, green, red, ----
+// ---- each padded to four bytes                                          ----
 
 std::size_t DibRowBytes(std::size_t bits) {
   return ((bits + 31) / 32) * 4;
 }
 
-// Displays here are always 24 or 32 bits deep, so the working image is 24-bit.
-void InitDibHeader(const TBitmap& bitmap, DibHeader& header) {
-  header = DibHeader{};
-  header.Width = bitmap.Width();
-  header.Height = bitmap.Height();
-  header.SizeImage = static_cast<std::uint32_t>(
-      DibRowBytes(static_cast<std::size_t>(header.Width) * header.BitCount) * header.Height);
+// The working image's size in bytes; displays here are always 24 or 32 bits
+// deep, so it is 24-bit.
+std::size_t DibSizes(const TBitmap& bitmap) {
+  return DibRowBytes(static_cast<std::size_t>(bitmap.Width()) * 24) *
+         static_cast<std::size_t>(bitmap.Height());
 }
 
-struct DibSize {
-  std::size_t HeaderSize;
-  std::size_t ImageSize;
-};
-
-DibSize DibSizes(const TBitmap& bitmap) {
-  return {40, DibRowBytes(static_cast<std::size_t>(bitmap.Width()) * 24) *
-                  static_cast<std::size_t>(bitmap.Height())};
-}
-
-// Reads the bitmap's pixels into the working image (blue, green, red; padded rows).
-bool ReadDib(const TBitmap& bitmap, DibHeader& header, std::vector<std::uint8_t>& image) {
-  InitDibHeader(bitmap, header);
-  const std::size_t stride = DibRowBytes(static_cast<std::size_t>(header.Width) * 24);
+// Reads the bitmap's pixels into the working image.
+void ReadDib(const TBitmap& bitmap, std::vector<std::uint8_t>& image) {
+  const int width = bitmap.Width();
+  const int height = bitmap.Height();
+  const std::size_t stride = DibRowBytes(static_cast<std::size_t>(width) * 24);
   const QImage& pixels = bitmap.Image();
-  for (int row = 0; row < header.Height; ++row) {
-    const auto* source =
-        reinterpret_cast<const QRgb*>(pixels.constScanLine(header.Height - 1 - row));
+  for (int row = 0; row < height; ++row) {
+    const auto* source = reinterpret_cast<const QRgb*>(pixels.constScanLine(height - 1 - row));
     std::uint8_t* target = image.data() + stride * static_cast<std::size_t>(row);
-    for (int x = 0; x < header.Width; ++x) {
+    for (int x = 0; x < width; ++x) {
       target[3 * x] = static_cast<std::uint8_t>(qBlue(source[x]));
       target[3 * x + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
       target[3 * x + 2] = static_cast<std::uint8_t>(qRed(source[x]));
     }
   }
-  return true;
 }
 
 // Adobe writes CMYK inverted; plain CMYK is not.
@@ -472,9 +450,8 @@ void TJPEGBitmap::SaveToStream(TStream& stream) const {
     encoder.Fail();
   }
 
-  DibHeader header;
-  std::vector<std::uint8_t> image(DibSizes(*this).ImageSize);
-  ReadDib(*this, header, image);
+  std::vector<std::uint8_t> image(DibSizes(*this));
+  ReadDib(*this, image);
 
   int sourceRow = height - 1;
   if (!RunProtected(encoder.errors, [&] {

@@ -4,6 +4,7 @@
 
 #include "imaging/JPEGBitmap.h"
 #include "platform/Classes.h"
+#include "platform/ScopeExit.h"
 #include "platform/SysUtils.h"
 #include "platform/Windows.h"
 
@@ -291,10 +292,7 @@ void TSSForm::Timer1Timer() {
       Timer2->SetEnabled(false);
       SecondCount = 0;
       // Whether or not the next picture loads, its second count starts again.
-      struct RestartTimer2 {
-        TTimer* timer;
-        ~RestartTimer2() { timer->SetEnabled(true); }
-      } restart{Timer2};
+      const ScopeExit restart([this] { Timer2->SetEnabled(true); });
       NextPicture();
     }
     FloatStep();

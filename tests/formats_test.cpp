@@ -76,3 +76,99 @@ TEST(PictureKind, ExtensionDecides) {
     EXPECT_EQ(IsJpegName(c.name), c.jpeg) << c.name;
   }
 }
+
+// ---- the pack ----
+
+#include "formats/Pack.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Writes a pack of slots named as given; each picture's bytes are its name.
+Bytes PackOf(SaverSettings& settings, const std::vector<std::string>& names) {
+  settings.PictureCount = static_cast<std::int32_t>(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    settings.Pictures[i].SetName(names[i]);
+  }
+  BytesPackSink sink;
+  WritePack(settings, DistinctNames(settings), sink, [&](const std::string& name) {
+    sink.Write(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+  });
+  return sink.Bytes();
+}
+
+std::string PictureAt(const Bytes& pack, const PictureSlot& slot) {
+  const auto extent = LocatePicture(slot, static_cast<std::int64_t>(pack.size()), 0);
+  if (!extent) {
+    return "<outside>";
+  }
+  return std::string(pack.begin() + extent->Start, pack.begin() + extent->Start + extent->Size);
+}
+
+}  // namespace
+
+TEST(Pack, EachDistinctPictureOnceAndEverySlotPointingAtItsBlock) {
+  SaverSettings settings = NewProjectSettings();
+  // A repeated name, and two names that differ only in case (stored twice).
+  const std::vector<std::string> names = {"A.JPG", "B.BMP", "A.JPG", "a.jpg", "ABCDEFGH.JPG"};
+  const Bytes pack = PackOf(settings, names);
+
+  const std::size_t distinct = std::string("A.JPGB.BMPa.jpgABCDEFGH.JPG").size();
+  EXPECT_EQ(pack.size(), SaverSettingsSize + distinct);  // nothing follows the last picture
+  EXPECT_EQ(DecodeSettings(pack), settings);             // the record rewritten with the directory
+  EXPECT_EQ(settings.Pictures[0].Offset, 235);
+  EXPECT_EQ(settings.Pictures[0], settings.Pictures[2]);
+  EXPECT_NE(settings.Pictures[0].Offset, settings.Pictures[3].Offset);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(PictureAt(pack, settings.Pictures[i]), names[i]) << i;
+  }
+  EXPECT_TRUE(settings.Pictures[5].Empty());
+  EXPECT_EQ(settings.Pictures[5].Offset, 0);
+}
+
+TEST(Pack, NameListKeepsFirstOccurrenceOrderAndCase) {
+  NameList list;
+  for (const char* name : {"B.BMP", "A.JPG", "B.BMP", "b.bmp"}) {
+    list.AddUniqueName(name);
+  }
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"B.BMP", "A.JPG", "b.bmp"}));
+  EXPECT_EQ(list.IndexOfName("A.JPG"), 2);
+  EXPECT_EQ(list.IndexOfName("a.jpg"), -1);
+}
+
+TEST(Pack, ReaderKeepsZerosAndRefusesPicturesOutsideTheFile) {
+  SaverSettings settings = NewProjectSettings();
+  const Bytes pack = PackOf(settings, {"ONE.BMP"});
+  Bytes file(100, 0xEE);  // a stub of 100 bytes, then the pack
+  file.insert(file.end(), pack.begin(), pack.end());
+  BytesPackSource source(file);
+  const PackHead head = ReadPackHead(source, 100);
+  EXPECT_EQ(head.BytesRead, 235);
+  EXPECT_EQ(head.Settings, settings);
+
+  BytesPackSource shortFile(std::span(file.data(), 150));
+  const PackHead cut = ReadPackHead(shortFile, 100);
+  EXPECT_EQ(cut.BytesRead, 50);
+  EXPECT_EQ(cut.Settings.Pictures[9], PictureSlot{});
+
+  const struct {
+    std::int32_t offset;
+    std::int32_t size;
+    bool inside;
+  } slots[] = {
+      {235, 7, true},          // exactly to the end
+      {235, 8, false},         // one byte past it
+      {-1, 1, false},          // before the pack
+      {235, -1, false},        // a negative size
+      {0x7FFFFFFF, 1, false},  // far away
+  };
+  for (const auto& c : slots) {
+    PictureSlot slot;
+    slot.Offset = c.offset;
+    slot.Size = c.size;
+    EXPECT_EQ(LocatePicture(slot, static_cast<std::int64_t>(file.size()), 100).has_value(),
+              c.inside)
+        << c.offset << "+" << c.size;
+  }
+}
