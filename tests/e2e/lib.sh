@@ -51,26 +51,29 @@ wait_for_window() {
   fail "no window named '$name' within ${seconds}s"
 }
 
-# wait_for_no_window NAME [SECONDS]: until no visible window has that name.
-wait_for_no_window() {
-  local name=$1 seconds=${2:-10}
+# wait_until SECONDS MESSAGE COMMAND...: until COMMAND succeeds; fails with MESSAGE after SECONDS.
+wait_until() {
+  local seconds=$1 message=$2
+  shift 2
   for _ in $(seq $((seconds * 10))); do
-    if [ -z "$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null || true)" ]; then
-      return 0
-    fi
+    "$@" && return 0
     sleep 0.1
   done
-  fail "the window '$name' is still open after ${seconds}s"
+  fail "$message"
+}
+
+no_window_named() {
+  [ -z "$(xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null || true)" ]
+}
+
+# wait_for_no_window NAME [SECONDS]: until no visible window has that name.
+wait_for_no_window() {
+  wait_until "${2:-10}" "the window '$1' is still open after ${2:-10}s" no_window_named "$1"
 }
 
 # wait_for_file PATH [SECONDS]
 wait_for_file() {
-  local path=$1 seconds=${2:-10}
-  for _ in $(seq $((seconds * 10))); do
-    [ -e "$path" ] && return 0
-    sleep 0.1
-  done
-  fail "no file $path within ${seconds}s"
+  wait_until "${2:-10}" "no file $1 within ${2:-10}s" test -e "$1"
 }
 
 # wait_for_exit PID [SECONDS]: sets EXIT_STATUS, or fails on time-out. Call it
