@@ -156,14 +156,13 @@ void TApplication::HelpContext(int context) {
   } else if (helpWindow_->parentWidget() != home) {
     RehomeHelpWindow(home);
   }
+  if (modal != nullptr) {
+    PlaceBeside(*helpWindow_, *modal);
+  }
   try {
     ShowHelpTopic(*helpWindow_, HelpFile, context);
   } catch (const EHelpError& error) {
     MessageDlg(error.what(), TMsgDlgType::mtError, mbOK, 0);
-    return;
-  }
-  if (modal != nullptr) {
-    PlaceBeside(*helpWindow_, *modal);
   }
 }
 

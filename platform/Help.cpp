@@ -37,10 +37,11 @@ void ShowHelpTopic(THelpWindow& window, const std::string& helpFile, int context
   }
   const QUrl url =
       QUrl::fromLocalFile(QString::fromStdString(ExpandFileName(ResolveFileName(helpFile))));
-  window.setSource(url);
-  window.scrollToAnchor(QString("context-%1").arg(context));
+  // Shown at its final size first, so the topic is found where that width puts it.
   window.show();
   window.raise();
+  window.setSource(url);
+  window.scrollToAnchor(QString("context-%1").arg(context));
   window.activateWindow();
 }
 
