@@ -78,9 +78,10 @@ done
 echo "ok: a new project made through the dialog: MYSAVER.SSJ with the defaults, label changed"
 
 # The keyboard alone: Select by its mnemonic, Tab to the name box, a name, Enter.
+wait_for_focus "$main"
 xdotool key alt+s
 dialog=$(wait_for_window "Press F1 for Help")
-sleep 0.3
+wait_for_focus "$dialog"
 xdotool key Tab Tab Tab
 xdotool type "bykeys"
 xdotool key Return
@@ -89,20 +90,22 @@ wait_for_no_window "Press F1 for Help"
 echo "ok: a new project made with the keyboard alone (Enter on OK)"
 
 # Esc cancels the location dialog.
+wait_for_focus "$main"
 xdotool key alt+s
-wait_for_window "Press F1 for Help" >/dev/null
-sleep 0.3
+dialog=$(wait_for_window "Press F1 for Help")
+wait_for_focus "$dialog"
 xdotool key Escape
 wait_for_no_window "Press F1 for Help"
 echo "ok: Esc cancels the location dialog"
 
 # Help from the location dialog: beside it, it scrolls and closes while the dialog stays.
+wait_for_focus "$main"
 xdotool key alt+s
 dialog=$(wait_for_window "Press F1 for Help")
-sleep 0.3
+wait_for_focus "$dialog"
 xdotool key F1
 help=$(wait_for_window "Lumora Help")
-sleep 0.5
+wait_for_focus "$help"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
 eval "$(xdotool getwindowgeometry --shell "$help")"
@@ -110,31 +113,35 @@ if [ $((X + WIDTH)) -gt "$dx" ] && [ "$X" -lt $((dx + dw)) ] &&
   [ $((Y + HEIGHT)) -gt "$dy" ] && [ "$Y" -lt $((dy + dh)) ]; then
   fail "the help window covers the dialog"
 fi
+crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
+sleep 0.3   # the page drawn
 screenshot "$WORK/help-before.png"
 xdotool key Next Next
-sleep 0.5
-screenshot "$WORK/help-after.png"
-crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
-if cmp -s <(convert "$WORK/help-before.png" -crop "$crop" rgb:-) \
-  <(convert "$WORK/help-after.png" -crop "$crop" rgb:-); then
-  fail "the help window did not scroll"
-fi
+scrolled() {
+  screenshot "$WORK/help-after.png"
+  ! cmp -s <(convert "$WORK/help-before.png" -crop "$crop" rgb:-) \
+    <(convert "$WORK/help-after.png" -crop "$crop" rgb:-)
+}
+wait_until 5 "the help window did not scroll" scrolled
 xdotool key Escape
 wait_for_no_window "Lumora Help"
 xdotool search --onlyvisible --name "^Press F1 for Help\$" >/dev/null || fail "the dialog closed with the help"
-xdotool key Escape   # the dialog has the keyboard again
+wait_for_focus "$dialog"   # the dialog has the keyboard again
+xdotool key Escape
 wait_for_no_window "Press F1 for Help"
 echo "ok: help beside the location dialog scrolls and closes with Esc; the dialog stays open"
 
 # The about box closes with Enter.
+wait_for_focus "$main"
 xdotool key alt+a
-wait_for_window "Press F1 for Help" >/dev/null
-sleep 0.3
+about=$(wait_for_window "Press F1 for Help")
+wait_for_focus "$about"
 xdotool key Return   # the About Lumora button has the focus
-wait_for_window "About Lumora" >/dev/null
-sleep 0.3
+box=$(wait_for_window "About Lumora")
+wait_for_focus "$box"
 xdotool key Return
 wait_for_no_window "About Lumora"
+wait_for_focus "$about"
 xdotool key Escape
 wait_for_no_window "Press F1 for Help"
 echo "ok: the about box closes with Enter, the about dialog with Esc"

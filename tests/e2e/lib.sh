@@ -71,6 +71,15 @@ wait_for_no_window() {
   wait_until "${2:-10}" "the window '$1' is still open after ${2:-10}s" no_window_named "$1"
 }
 
+has_focus() {
+  [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ]
+}
+
+# wait_for_focus ID [SECONDS]: until the window has the keyboard, so keys typed next reach it.
+wait_for_focus() {
+  wait_until "${2:-10}" "the window $1 never got the keyboard" has_focus "$1"
+}
+
 # wait_for_file PATH [SECONDS]
 wait_for_file() {
   wait_until "${2:-10}" "no file $1 within ${2:-10}s" test -e "$1"
