@@ -148,9 +148,10 @@ void TApplication::HelpContext(int context) {
     HelpHandler(context);
     return;
   }
-  // A window living on the modal form is not blocked by it.
-  QWidget* modal = QApplication::activeModalWidget();
-  QWidget* home = modal != nullptr ? modal : owner_.get();
+  // A window living on the modal form is not blocked by it. A message box is
+  // no home: it is destroyed when it closes, with every window living on it.
+  TForm* modal = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+  QWidget* home = modal != nullptr ? static_cast<QWidget*>(modal) : owner_.get();
   if (helpWindow_.isNull()) {
     helpWindow_ = new THelpWindow(home);  // owned by its Qt parent
   } else if (helpWindow_->parentWidget() != home) {
@@ -178,8 +179,9 @@ void TApplication::RehomeHelpWindow(QWidget* home) {
 
 void TApplication::ModalEnded(TForm* form) {
   if (!helpWindow_.isNull() && helpWindow_->parentWidget() == form) {
-    QWidget* modal = QApplication::activeModalWidget();
-    RehomeHelpWindow(modal != nullptr && modal != form ? modal : owner_.get());
+    TForm* modal = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+    RehomeHelpWindow(modal != nullptr && modal != form ? static_cast<QWidget*>(modal)
+                                                       : owner_.get());
   }
 }
 

@@ -780,17 +780,35 @@ TEST(DialogKeys, FileListFollowsTheArrowsAndFolderListOpensOnEnter) {
   fs::remove_all(dir);
 }
 
+namespace {
+
+// A help page long enough to scroll, with topics 1 (at the top) and 7 (far down).
+std::filesystem::path WriteHelpPage() {
+  const auto page =
+      std::filesystem::temp_directory_path() / ("lumora-help-" + std::to_string(::getpid()));
+  std::ofstream out(page);
+  out << "<html><body><h1 id=\"context-1\">Top</h1>";
+  for (int i = 0; i < 300; ++i) {
+    out << "<p>line " << i << "</p>";
+  }
+  out << "<h1 id=\"context-7\">Seven</h1><p>end</p></body></html>";
+  return page;
+}
+
+QWidget* HelpWindow() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowTitle() == "Lumora Help") {
+      return widget;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 TEST(DialogKeys, HelpStaysUsableBesideAModalDialogAndClosesWithEsc) {
   namespace fs = std::filesystem;
-  const fs::path page = fs::temp_directory_path() / ("lumora-help-" + std::to_string(::getpid()));
-  {
-    std::ofstream out(page);
-    out << "<html><body><h1 id=\"context-1\">Top</h1>";
-    for (int i = 0; i < 300; ++i) {
-      out << "<p>line " << i << "</p>";
-    }
-    out << "<h1 id=\"context-7\">Seven</h1><p>end</p></body></html>";
-  }
+  const fs::path page = WriteHelpPage();
   const std::string savedFile = Application->HelpFile;
   Application->HelpFile = page.string();
   Application->HelpHandler = nullptr;
@@ -800,13 +818,9 @@ TEST(DialogKeys, HelpStaysUsableBesideAModalDialogAndClosesWithEsc) {
 
   const TModalResult result = dialog.Run([&](TForm& form) {
     keys::Press(&form, Qt::Key_F1);
-    QWidget* help = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->isVisible() && widget->windowTitle() == "Lumora Help") {
-        help = widget;
-      }
-    }
+    QWidget* help = HelpWindow();
     ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
     EXPECT_FALSE(help->frameGeometry().intersects(form.frameGeometry()));
     auto* browser = dynamic_cast<QTextBrowser*>(help);
     ASSERT_NE(browser, nullptr);
@@ -823,4 +837,37 @@ TEST(DialogKeys, HelpStaysUsableBesideAModalDialogAndClosesWithEsc) {
   EXPECT_EQ(result, mrCancel);
   Application->HelpFile = savedFile;
   fs::remove(page);
+}
+
+TEST(DialogKeys, HelpOpenedFromAMessageBoxOutlivesTheBox) {
+  const auto page = WriteHelpPage();
+  const std::string savedFile = Application->HelpFile;
+  const auto savedBoxes = Application->MessageBoxHandler;
+  Application->HelpFile = page.string();
+  Application->HelpHandler = nullptr;
+  Application->MessageBoxHandler = nullptr;  // a real box: F1 in it, then Enter
+  bool helped = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) {
+      return;
+    }
+    if (!helped) {
+      helped = true;
+      QTest::keyClick(box->windowHandle(), Qt::Key_F1);
+    }
+    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+  });
+  driver.start(5);
+  MessageDlg("Look it up", TMsgDlgType::mtInformation, mbOK, 0);
+  driver.stop();
+  keys::HandleEventsFor(20);  // a window destroyed with the box would go now
+  EXPECT_TRUE(helped);
+  QWidget* help = HelpWindow();
+  ASSERT_NE(help, nullptr);
+  help->close();
+  Application->MessageBoxHandler = savedBoxes;
+  Application->HelpFile = savedFile;
+  std::filesystem::remove(page);
 }
