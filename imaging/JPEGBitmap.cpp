@@ -20,18 +20,13 @@ extern "C" {
 #include <QImage>
 
 #include "platform/Classes.h"
+#include "platform/PixelImage.h"
 #include "platform/Windows.h"
 
 namespace {
 
 constexpr std::size_t StreamBufferSize = 10240;
 constexpr int RowsPerCall = 8;
-
-// Far beyond any camera; keeps a hostile header from asking for absurd memory.
-#ifndef LUMORA_MAX_JPEG_PIXELS
-#define LUMORA_MAX_JPEG_PIXELS (std::int64_t{1} << 28)
-#endif
-constexpr std::int64_t MaxJpegPixels = LUMORA_MAX_JPEG_PIXELS;
 
 // ---- error manager ----
 
@@ -359,6 +354,40 @@ class HourglassCursor {
   TCursor saved_;
 };
 
+// The coefficients a file of several scans (a progressive one) keeps until its
+// last scan, as jpeg_start_decompress would allocate them.
+std::int64_t CoefficientBytes(const jpeg_decompress_struct& cinfo, bool multipleScans) {
+  if (!multipleScans) {
+    return 0;  // single-scan files are decoded a few rows at a time
+  }
+  const auto roundUp = [](std::int64_t value, std::int64_t step) {
+    return (value + step - 1) / step * step;
+  };
+  std::int64_t bytes = 0;
+  for (int ci = 0; ci < cinfo.num_components; ++ci) {
+    const jpeg_component_info& component = cinfo.comp_info[ci];
+    bytes += roundUp(component.width_in_blocks, component.h_samp_factor) *
+             roundUp(component.height_in_blocks, component.v_samp_factor) *
+             static_cast<std::int64_t>(sizeof(JBLOCK));
+  }
+  return bytes;
+}
+
+// Refuses, before the decoder allocates the picture or its coefficients, what
+// the budget does not allow.
+void CheckBudget(const jpeg_decompress_struct& cinfo, bool multipleScans) {
+  if (const auto problem = PixelBudgetProblem(cinfo.image_width, cinfo.image_height)) {
+    throw EJPEGError("JPEG picture " + *problem);
+  }
+  const std::int64_t working = CoefficientBytes(cinfo, multipleScans);
+  if (working > MaxDecoderWorkingBytes) {
+    constexpr std::int64_t MiB = std::int64_t{1} << 20;
+    throw EJPEGError("JPEG picture needs too much memory to decode (" +
+                     std::to_string(working / MiB) + " MB; at most " +
+                     std::to_string(MaxDecoderWorkingBytes / MiB) + " MB)");
+  }
+}
+
 bool IsCmyk(const jpeg_decompress_struct& cinfo) {
   return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
@@ -370,11 +399,15 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   Decompressor decoder;
   j_decompress_ptr cinfo = &decoder.cinfo;
 
+  bool multipleScans = false;
   if (!RunProtected(decoder.errors, [&] {
         jpeg_create_decompress(cinfo);
+        // The library's own allocations stop at the budget too.
+        cinfo->mem->max_memory_to_use = static_cast<long>(MaxDecoderWorkingBytes);
         jpeg_set_marker_processor(cinfo, JPEG_COM, SkipComment);
         jpeg_stream_src(cinfo, stream);
         jpeg_read_header(cinfo, TRUE);
+        multipleScans = jpeg_has_multiple_scans(cinfo) != FALSE;
         cinfo->scale_num = 100;
         cinfo->scale_denom = 100;
         cinfo->do_block_smoothing = TRUE;
@@ -392,15 +425,12 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
     throw EJPEGError("Unsupported JPEG colour layout (" + std::to_string(cinfo->num_components) +
                      " components)");
   }
+  CheckBudget(*cinfo, multipleScans);
   if (!RunProtected(decoder.errors, [&] { jpeg_start_decompress(cinfo); })) {
     decoder.Fail();
   }
   const int width = static_cast<int>(cinfo->output_width);
   const int height = static_cast<int>(cinfo->output_height);
-  if (static_cast<std::int64_t>(width) * height > MaxJpegPixels) {
-    throw EJPEGError("JPEG picture too large (" + std::to_string(width) + " x " +
-                     std::to_string(height) + " pixels)");
-  }
 
   TBitmap temporary;
   temporary.SetSize(1, 1);
@@ -427,6 +457,9 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
 }
 
 void TJPEGBitmap::SaveToStream(TStream& stream) const {
+  if (Width() <= 0 || Height() <= 0) {
+    throw EJPEGError("An empty picture cannot be saved as JPEG");
+  }
   Compressor encoder;
   j_compress_ptr cinfo = &encoder.cinfo;
   const int width = Width();

@@ -20,8 +20,9 @@ constexpr std::uint32_t BI_BITFIELDS = 3;
 constexpr std::uint32_t BI_JPEG = 4;
 constexpr std::uint32_t BI_PNG = 5;
 constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
-// Run-length data can describe many pixels per byte, but not without limit.
-constexpr std::int64_t MaxRlePixelsPerByte = 1024;
+// Two bytes of run-length data paint at most 255 pixels: a file cannot hold
+// more pixels than its runs can paint.
+constexpr std::int64_t MaxRlePixelsPerTwoBytes = 255;
 // Larger than any real picture; keeps a hostile header from asking for absurd sizes.
 constexpr std::int64_t MaxDimension = 65535;
 
@@ -338,6 +339,9 @@ DecodedBmp DecodeBmp(TStream& stream) {
 
   const std::int64_t width = header.Width;
   const std::int64_t height = std::abs(header.Height);
+  if (const auto problem = PixelBudgetProblem(width, height)) {
+    throw EInvalidGraphic("Bitmap picture " + *problem);
+  }
   const std::int64_t rowBytes = ((width * header.BitCount + 31) / 32) * 4;
   if (dataOffset != 0) {
     if (dataOffset > available) {
@@ -348,7 +352,11 @@ DecodedBmp DecodeBmp(TStream& stream) {
   // Refuse before allocating: the file must hold what it declares.
   const std::int64_t left = available - (stream.Position() - start);
   const bool rle = header.Compression == BI_RLE8 || header.Compression == BI_RLE4;
-  if (rle ? width * height > left * MaxRlePixelsPerByte : rowBytes * height > left) {
+  if (rle && width * height > (left / 2 + 1) * MaxRlePixelsPerTwoBytes) {
+    Invalid("its " + std::to_string(left) + " bytes of run-length data cannot paint " +
+            std::to_string(width) + " x " + std::to_string(height) + " pixels");
+  }
+  if (!rle && rowBytes * height > left) {
     Invalid("the file ends inside its pixel data");
   }
 

@@ -22,3 +22,12 @@ QImage NewRgbImage(int width, int height) {
   return QImage(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine),
                 QImage::Format_RGB32, std::free, memory);
 }
+
+std::optional<std::string> PixelBudgetProblem(std::int64_t width, std::int64_t height) {
+  if (width <= MaxPicturePixels / std::max<std::int64_t>(height, 1)) {
+    return std::nullopt;
+  }
+  return "too large (" + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels; at most " + std::to_string(MaxPicturePixels / 1'000'000) +
+         " megapixels can be shown)";
+}

@@ -364,3 +364,165 @@ TEST(JpegRegistry, JpgAndJpegFilesInAnyCaseDecodeAsJpeg) {
   EXPECT_TRUE(TPicture::IsRegisteredExtension("JPG"));
   EXPECT_TRUE(TPicture::IsRegisteredExtension("jpeg"));
 }
+
+// ---- hostile headers: refused before any large allocation ----
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/PixelImage.h"
+
+namespace {
+
+// A JPEG of the recipe with its frame header claiming another size.
+Bytes WithFrameSize(Bytes jpeg, int width, int height) {
+  for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<std::uint8_t>(height);
+      jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<std::uint8_t>(width);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
+
+void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+
+// An 8-bit run-length bitmap of the given size whose data is dataBytes of
+// end-of-line codes: small on disk, huge once expanded.
+Bytes RleBitmap(std::uint32_t width, std::uint32_t height, std::size_t dataBytes) {
+  const std::size_t offset = 14 + 40 + 256 * 4;
+  Bytes bmp(offset + dataBytes, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  Put32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
+  Put32(bmp, 10, static_cast<std::uint32_t>(offset));
+  Put32(bmp, 14, 40);
+  Put32(bmp, 18, width);
+  Put32(bmp, 22, height);
+  bmp[26] = 1;  // planes
+  bmp[28] = 8;  // bits per pixel
+  bmp[30] = 1;  // BI_RLE8
+  return bmp;   // the data: pairs of zero bytes, each an end of line
+}
+
+// The current size of this process's address space, in bytes.
+std::int64_t AddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) {
+      return std::stoll(line.substr(7)) * 1024;
+    }
+  }
+  return 0;
+}
+
+// Loads the bytes in a child process whose address space may grow by at most
+// room bytes, so an over-allocation fails the test, not the machine. Returns
+// the loader's message, "loaded", or what ended the child.
+std::string LoadWithMemoryCap(const Bytes& bytes, bool jpeg, std::int64_t room) {
+  int channel[2];
+  if (pipe(channel) != 0) {
+    return "no pipe";
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    const rlimit cap{static_cast<rlim_t>(AddressSpace() + room),
+                     static_cast<rlim_t>(AddressSpace() + room)};
+    setrlimit(RLIMIT_AS, &cap);
+    std::string answer = "loaded";
+    try {
+      TMemoryStream stream;
+      stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+      stream.SetPosition(0);
+      if (jpeg) {
+        TJPEGBitmap().LoadFromStream(stream);
+      } else {
+        TBitmap().LoadFromStream(stream);
+      }
+    } catch (const std::exception& error) {
+      answer = error.what();
+    }
+    (void)!write(channel[1], answer.data(), answer.size());
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) {
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) {
+    return "the child died with signal " + std::to_string(WTERMSIG(status));
+  }
+  return answer;
+}
+
+}  // namespace
+
+TEST(HostileHeaders, RefusedWithAClearMessageBeforeAnyLargeAllocation) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap allows";
+#else
+  constexpr std::int64_t MiB = std::int64_t{1} << 20;
+  const Bytes progressive = WriteJpeg({.width = 64, .height = 48, .progressive = true});
+  const Bytes baseline = WriteJpeg({.width = 64, .height = 48});
+  const struct {
+    const char* what;
+    Bytes bytes;
+    bool jpeg;
+    std::int64_t room;   // what the load may add to the address space
+    const char* answer;  // a part of the message
+  } cases[] = {
+      {"RLE8 bitmap 16384 x 16384 in 262 KB", RleBitmap(16384, 16384, 262144), false, 64 * MiB,
+       "Bitmap picture too large (16384 x 16384 pixels; at most 100 megapixels"},
+      {"RLE8 bitmap 65535 x 65535 in 4.2 MB", RleBitmap(65535, 65535, 4200000), false, 64 * MiB,
+       "Bitmap picture too large (65535 x 65535 pixels"},
+      {"RLE8 bitmap 10000 x 10000 in 20 KB", RleBitmap(10000, 10000, 20000), false, 64 * MiB,
+       "20000 bytes of run-length data cannot paint 10000 x 10000 pixels"},
+      {"progressive JPEG 24000 x 24000", WithFrameSize(progressive, 24000, 24000), true, 64 * MiB,
+       "JPEG picture too large (24000 x 24000 pixels"},
+      {"baseline JPEG just over the limit", WithFrameSize(baseline, 10001, 10000), true, 64 * MiB,
+       "JPEG picture too large (10001 x 10000 pixels"},
+      // Just under the limit the picture is made (400 MB) and the short data reported.
+      {"baseline JPEG just under the limit", WithFrameSize(baseline, 10000, 10000), true, 700 * MiB,
+       "premature end of data segment"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(LoadWithMemoryCap(c.bytes, c.jpeg, c.room).find(c.answer), std::string::npos)
+        << c.what << ": " << LoadWithMemoryCap(c.bytes, c.jpeg, c.room);
+  }
+#endif
+}
+
+TEST(HostileHeaders, AFiftyMegapixelPhotoFitsTheBudget) {
+  // 8660 x 5774: the budget must not refuse a real 50-megapixel photo.
+  EXPECT_FALSE(PixelBudgetProblem(8660, 5774).has_value());
+  EXPECT_TRUE(PixelBudgetProblem(10001, 10000).has_value());
+  EXPECT_TRUE(PixelBudgetProblem(std::int64_t{1} << 40, 1).has_value());
+}
+
+TEST(JpegSave, AnEmptyPictureIsRefusedNotCrashed) {
+  TJPEGBitmap empty;
+  TMemoryStream stream;
+  try {
+    empty.SaveToStream(stream);
+    ADD_FAILURE() << "an empty picture was saved";
+  } catch (const EJPEGError& error) {
+    EXPECT_STREQ(error.what(), "An empty picture cannot be saved as JPEG");
+  }
+  EXPECT_EQ(stream.Size(), 0);
+}
