@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <iostream>
 #include <vector>
 
@@ -119,11 +118,17 @@ void Guarded(const std::function<void()>& action) {
 }
 
 void ReportErrorLater(const std::string& message) {
-  QTimer::singleShot(0, [message] {
-    if (Sink() != nullptr) {
-      Sink()->ShowException(message);
-    } else {
-      std::cerr << message << '\n';
-    }
-  });
+  if (Sink() != nullptr) {
+    Sink()->ShowExceptionLater(message);
+  } else {
+    std::cerr << message << '\n';
+  }
+}
+
+void GuardedLater(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    ReportErrorLater(error.what());
+  }
 }

@@ -38,6 +38,8 @@ class TMessageSink {
  public:
   virtual void HandleException(const std::exception& error) = 0;
   virtual void ShowException(const std::string& message) = 0;
+  // Shows the message once the event being handled now is over.
+  virtual void ShowExceptionLater(const std::string& message) = 0;
   virtual TModalResult MessageBox(const TMessageBoxRequest& request) = 0;
   virtual void HelpContext(int context) = 0;
   virtual std::string ApplicationTitle() const = 0;
@@ -58,3 +60,6 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request);
 void Guarded(const std::function<void()>& action);
 // Reports an error once the current event is done (a box cannot open mid-paint).
 void ReportErrorLater(const std::string& message);
+// Runs action; an error that escapes it is shown once action has returned, so a
+// box never holds up the handler (a timer's tick) it came from.
+void GuardedLater(const std::function<void()>& action);

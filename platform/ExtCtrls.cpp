@@ -53,7 +53,9 @@ TTimer::TTimer(QObject* owner) : QObject(owner) {
 
 void TTimer::Fire() {
   if (OnTimer) {
-    Guarded(OnTimer);
+    // A timer whose handler is still running is not fired again: a box opened
+    // inside the tick would stop this timer for as long as the box is open.
+    GuardedLater(OnTimer);
   }
 }
 

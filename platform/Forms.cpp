@@ -200,6 +200,21 @@ void TApplication::ShowException(const std::string& message) {
   MessageBox(TMessageBoxRequest{Title, message, TMsgDlgType::mtError, mbOK, 0});
 }
 
+void TApplication::ShowExceptionLater(const std::string& message) {
+  if (pendingErrors_.empty()) {
+    QTimer::singleShot(0, qtApplication_.get(), [this] { ShowPendingExceptions(); });
+  }
+  pendingErrors_.push_back(message);
+}
+
+void TApplication::ShowPendingExceptions() {
+  const std::vector<std::string> errors = std::move(pendingErrors_);
+  pendingErrors_.clear();
+  for (const std::string& message : errors) {
+    ShowException(message);
+  }
+}
+
 TModalResult TApplication::MessageBox(const TMessageBoxRequest& request) {
   if (MessageBoxHandler) {
     return MessageBoxHandler(request);

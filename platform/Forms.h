@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
@@ -148,6 +149,9 @@ class TApplication final : public TMessageSink {
   // Reports an error in the error box, as for any exception that escapes an event.
   void HandleException(const std::exception& error) override;
   void ShowException(const std::string& message) override;
+  void ShowExceptionLater(const std::string& message) override;
+  // Shows the errors waiting to be shown now (tests call it as the loop would).
+  void ShowPendingExceptions();
   TModalResult MessageBox(const TMessageBoxRequest& request) override;
 
   // Tests answer modal forms and message boxes here instead of a person.
@@ -172,6 +176,7 @@ class TApplication final : public TMessageSink {
   TForm* activeForm_ = nullptr;
   bool terminated_ = false;
   bool showingError_ = false;
+  std::vector<std::string> pendingErrors_;
 };
 
 // The one application object of the program, while it exists.

@@ -74,10 +74,14 @@ TSSForm::TSSForm() {
   EnhImage1 = new TEnhImage(Panel1);
   EnhImage1->SetAutoSize(true);
 
+  // Nothing of the show runs before the pack has been accepted: the window's
+  // activation starts both timers.
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
+  Timer1->SetEnabled(false);
   Timer2 = new TTimer(this);
   Timer2->SetInterval(1000);
+  Timer2->SetEnabled(false);
 
   Timer1->OnTimer = [this] { Timer1Timer(); };
   Timer2->OnTimer = [this] { Timer2Timer(); };
@@ -95,10 +99,16 @@ TSSForm::TSSForm() {
 
 void TSSForm::FormCreate() {
   SaverPath = ProgramFileName();
-  const formats::PackHead pack = ReadPackSettings(SaverPath);
-  SaverSettings = pack.Settings;
-  // A saver without a usable pack has nothing to show: say so and end.
-  if (const auto problem = PackProblem(pack, SaverPath)) {
+  std::optional<std::string> problem;
+  try {
+    const formats::PackHead pack = ReadPackSettings(SaverPath);
+    SaverSettings = pack.Settings;
+    problem = PackProblem(pack, SaverPath);
+  } catch (const std::exception& error) {
+    problem = "The screen saver " + ExtractFileName(SaverPath) + " cannot be read: " + error.what();
+  }
+  // A saver that cannot show its pack says so once and ends, before any window shows.
+  if (problem) {
     Application->ShowException(*problem);
     Application->ExitCode = 1;
     Application->Terminate();
@@ -248,11 +258,11 @@ void TSSForm::PlaceRandomly() {
 
 void TSSForm::FloatStep() {
   // A picture that fills the panel cannot move; hiding and showing it would only
-  // repaint the whole screen on every step.
-  if (EnhImage1->Align() != TAlign::alNone) {
-    return;
+  // repaint the whole screen on every step. Its direction still follows the edges.
+  const bool moves = EnhImage1->Align() == TAlign::alNone;
+  if (moves) {
+    EnhImage1->Hide();
   }
-  EnhImage1->Hide();
   // The left and top edges are tested before the move, the right and bottom after it.
   if (EnhImage1->Left() <= 0) {
     MovingLeft = false;
@@ -260,15 +270,19 @@ void TSSForm::FloatStep() {
   if (EnhImage1->Top() <= 0) {
     MovingUp = false;
   }
-  EnhImage1->SetLeft(MovingLeft ? EnhImage1->Left() - 5 : EnhImage1->Left() + 5);
-  EnhImage1->SetTop(MovingUp ? EnhImage1->Top() - 5 : EnhImage1->Top() + 5);
+  if (moves) {
+    EnhImage1->SetLeft(MovingLeft ? EnhImage1->Left() - 5 : EnhImage1->Left() + 5);
+    EnhImage1->SetTop(MovingUp ? EnhImage1->Top() - 5 : EnhImage1->Top() + 5);
+  }
   if (ClientWidth() - EnhImage1->Width() < EnhImage1->Left()) {
     MovingLeft = true;
   }
   if (ClientHeight() - EnhImage1->Height() < EnhImage1->Top()) {
     MovingUp = true;
   }
-  EnhImage1->Show();
+  if (moves) {
+    EnhImage1->Show();
+  }
 }
 
 void TSSForm::NextPicture() {

@@ -76,13 +76,19 @@ class EngineTest : public ::testing::Test {
     };
     Guarded([this] { form_->FormActivate(); });  // as the window's activation runs it
   }
+  // Fires a timer as the message loop would, with the errors of its tick shown
+  // after the tick, as the loop shows them.
   void Ticks(int count) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       form_->Timer1->Fire();
+      Application->ShowPendingExceptions();
+    }
   }
   void Seconds(int count) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
       form_->Timer2->Fire();
+      Application->ShowPendingExceptions();
+    }
   }
   TEnhImage& Image() { return *form_->EnhImage1; }
   int Shown() const { return form_->EnhImage1->Picture()->Width(); }  // pictures differ in width
@@ -351,4 +357,16 @@ TEST_F(EngineTest, NeverIndexesPastTheTenSlots) {
   Ticks(1);  // slot 11 does not exist
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("no picture 11"), std::string::npos) << errors_[0];
+}
+
+TEST_F(EngineTest, AFillingPictureStillTurnsTheFloatAtTheEdges) {
+  settings_.FloatMode = 1;
+  Start({{"BIG.BMP", Picture(1000, 700)}, {"SMALL.BMP", Picture(100, 80)}});
+  ASSERT_EQ(Image().Align(), TAlign::alClient);  // too large: it fills the panel
+  EXPECT_TRUE(MovingLeft && MovingUp);           // as the activation leaves them
+  Ticks(1);
+  // It stands at the left and top edges, so the next picture floats right and down.
+  EXPECT_FALSE(MovingLeft);
+  EXPECT_FALSE(MovingUp);
+  EXPECT_EQ(At(), (TPoint{0, 0}));
 }

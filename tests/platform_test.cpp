@@ -586,6 +586,33 @@ TEST(ErrorGuard, TimerKeepsTickingAfterAFailedTick) {
   EXPECT_EQ(ticks, stopped);
 }
 
+TEST(ErrorGuard, ATimerKeepsTickingWhileItsErrorBoxIsOpen) {
+  const auto saved = Application->MessageBoxHandler;
+  int ticks = 0;
+  int boxes = 0;
+  int ticksWhileOpen = -1;
+  Application->MessageBoxHandler = [&](const TMessageBoxRequest&) {
+    ++boxes;
+    const int atOpen = ticks;
+    keys::WaitFor([&] { return ticks >= atOpen + 3; });  // the box's own loop, as on screen
+    ticksWhileOpen = ticks - atOpen;
+    return mrOk;
+  };
+  TTimer timer(nullptr);
+  timer.SetInterval(1);
+  timer.OnTimer = [&] {
+    ++ticks;
+    if (ticks <= 2) {
+      throw Exception("tick " + std::to_string(ticks) + " failed");
+    }
+  };
+  EXPECT_TRUE(keys::WaitFor([&] { return ticksWhileOpen >= 0; }));
+  timer.SetEnabled(false);
+  EXPECT_GE(ticksWhileOpen, 3);
+  EXPECT_EQ(boxes, 1);  // the second failure, while the box was open, went to standard error
+  Application->MessageBoxHandler = saved;
+}
+
 TEST(MessageBoxes, CaptionFollowsTheKind) {
   BoxRecorder recorder;
   EXPECT_EQ(MessageDlg("Sure?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 0), mrOk);

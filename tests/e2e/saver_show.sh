@@ -101,6 +101,14 @@ wait_for_exit "$SAVER_PID"
 [ "$("$BIN/cursor_probe")" = visible ] || fail "the pointer stayed hidden after a click"
 echo "ok: a click ends it with status 0 and the pointer shown"
 
+# ---- F1 is a key like any other: it ends the show, help belongs to the builder ----
+run_saver "$WORK/FLOAT.SCR"
+xdotool key F1
+wait_for_exit "$SAVER_PID"
+[ "$EXIT_STATUS" -eq 0 ] || fail "F1 ended the saver with status $EXIT_STATUS: $(cat "$WORK/err")"
+! grep -qi "help" "$WORK/err" || fail "F1 asked for help in the saver: $(cat "$WORK/err")"
+echo "ok: F1 ends it with status 0"
+
 # ---- a clear mouse movement ends it; a small one does not ----
 run_saver "$WORK/FLOAT.SCR"
 xdotool mousemove 300 300

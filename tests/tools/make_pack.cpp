@@ -4,13 +4,16 @@
 //   make_pack saver STUB OUT [SETTING=VALUE...] PICTURE...
 //   make_pack project OUT.SSJ [SETTING=VALUE...] NAME...   (a project file naming its pictures)
 // Settings: color (BBGGRR, hexadecimal), float, speed, float-seconds,
-// random-seconds, random-times; the rest keep a new project's values.
+// random-seconds, random-times, count (a damaged pack's picture count); the rest
+// keep a new project's values.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,7 @@ void ApplySetting(formats::SaverSettings& settings, const std::string& setting) 
     settings.RandomSeconds = number;
   } else if (key == "random-times") {
     settings.RandomTimes = number;
+
   } else {
     throw std::runtime_error("unknown setting " + key);
   }
@@ -68,8 +72,13 @@ void ApplySetting(formats::SaverSettings& settings, const std::string& setting) 
 int MakeSaver(int argc, char** argv) {
   formats::SaverSettings settings = formats::NewProjectSettings();
   std::vector<testing_files::Picture> pictures;
+  std::optional<std::int32_t> count;  // a damaged pack: another count than it holds
   for (int i = 4; i < argc && pictures.size() < formats::PictureSlotCount; ++i) {
     const std::string path = argv[i];
+    if (path.rfind("count=", 0) == 0) {
+      count = std::atoi(path.c_str() + 6);
+      continue;
+    }
     if (path.find('=') != std::string::npos) {
       ApplySetting(settings, path);
       continue;
@@ -77,9 +86,14 @@ int MakeSaver(int argc, char** argv) {
     const std::vector<char> bytes = ReadAll(path);
     pictures.push_back({ExtractFileName(path), testing_files::Bytes(bytes.begin(), bytes.end())});
   }
+  testing_files::Bytes pack = testing_files::MakePack(settings, pictures);
+  if (count) {
+    settings.PictureCount = *count;
+    const formats::SaverSettingsBytes record = formats::EncodeSettings(settings);
+    std::copy(record.begin(), record.end(), pack.begin());
+  }
   const std::vector<char> stub = ReadAll(argv[2]);
-  testing_files::WriteSaverFile(argv[3], testing_files::Bytes(stub.begin(), stub.end()),
-                                testing_files::MakePack(settings, pictures));
+  testing_files::WriteSaverFile(argv[3], testing_files::Bytes(stub.begin(), stub.end()), pack);
   std::filesystem::permissions(argv[3],
                                std::filesystem::perms::owner_exec |
                                    std::filesystem::perms::group_exec |
