@@ -339,6 +339,7 @@ void TForm::PlaceOnScreen() {
   } else if (Position == TPosition::poScreenCenter) {
     move(whole.center() - QPoint(width() / 2, height() / 2));
   }
+  AlignControls();  // a hidden window gets its resize event only once it shows
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -392,6 +393,7 @@ TModalResult TForm::ShowModal() {
   modal_ = true;
   const ScopeExit notModal([this] { modal_ = false; });
   if (Application != nullptr && Application->ModalFormHandler) {
+    PlaceOnScreen();  // sized and placed as it would show, a maximised window included
     if (OnShow) {
       Guarded(OnShow);
     }
@@ -401,6 +403,7 @@ TModalResult TForm::ShowModal() {
       Guarded(OnActivate);
     }
     Application->ModalFormHandler(*this);
+    CloseModal();
     if (isVisible()) {
       hide();  // a handler may have shown it to drive it with keys
     }
@@ -421,6 +424,7 @@ TModalResult TForm::ShowModal() {
     loop.exec();
   }
   modalLoop_ = nullptr;
+  CloseModal();
   hide();
   if (Application != nullptr) {
     Application->ModalEnded(this);
@@ -431,6 +435,14 @@ TModalResult TForm::ShowModal() {
     below->activateWindow();
   }
   return modalResult_;
+}
+
+// A modal form that ends is closed like any other: OnClose runs.
+void TForm::CloseModal() {
+  if (OnClose) {
+    TCloseAction action = TCloseAction::caHide;
+    Guarded([&] { OnClose(action); });
+  }
 }
 
 void TForm::DoCreate() {

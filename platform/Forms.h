@@ -80,6 +80,7 @@ class TForm : public TControl {
  private:
   void ApplyWindowFlags();
   void PlaceOnScreen();
+  void CloseModal();
 
   bool MergeUpdate();
   void BecomeActiveForm();

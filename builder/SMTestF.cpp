@@ -1,0 +1,113 @@
+#include "builder/SMTestF.h"
+
+#include <algorithm>
+
+#include "builder/ProjectFile.h"
+#include "builder/SMUtils.h"
+#include "formats/SaverSettings.h"
+
+TSMTestForm::TSMTestForm() {
+  setObjectName("SMTestForm");
+  SetCaption("SMTestForm");
+  BorderStyle = TBorderStyle::bsNone;
+  FormStyle = TFormStyle::fsStayOnTop;
+
+  Panel1 = new TPanel(this);
+  Panel1->SetAlign(TAlign::alClient);
+  Panel1->BevelOuter = TBevelCut::bvNone;
+
+  EnhImage1 = new TEnhImage(Panel1);
+  EnhImage1->SetAutoSize(true);
+
+  const auto mouseDown = [this](TMouseButton button, TShiftState shift, int x, int y) {
+    FormMouseDown(button, shift, x, y);
+  };
+  OnCreate = [this] { FormCreate(); };
+  OnActivate = [this] { FormActivate(); };
+  OnClose = [this](TCloseAction& action) { FormClose(action); };
+  OnKeyDown = [this](Word& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnKeyPress = [this](char& key) { FormKeyPress(key); };
+  OnMouseDown = mouseDown;
+  Panel1->OnMouseDown = mouseDown;
+  EnhImage1->OnMouseDown = mouseDown;
+}
+
+void TSMTestForm::FormCreate() {
+  SetWindowState(TWindowState::wsMaximized);
+  Panel1->SetColor(ProjectRec.BackColor);
+  HideMouseCursor();
+}
+
+const TBitmap& TSMTestForm::Picture() const {
+  return IsJpeg ? static_cast<const TBitmap&>(JpegPicture) : BmpPicture;
+}
+
+TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight) {
+  if (width < panelWidth && height < panelHeight) {
+    return TPoint{width, height};
+  }
+  // Half size, also for a picture exactly as wide or as tall as the panel.
+  TPoint size{width / 2, height / 2};
+  if (size.X > panelWidth || size.Y > panelHeight) {
+    // A big photo halved still overflows: smaller yet, proportions kept, so all of it shows.
+    const double scale = std::min(static_cast<double>(panelWidth) / size.X,
+                                  static_cast<double>(panelHeight) / size.Y);
+    size = TPoint{static_cast<int>(size.X * scale), static_cast<int>(size.Y * scale)};
+  }
+  return size;
+}
+
+void TSMTestForm::FormActivate() {
+  const TBitmap& picture = Picture();
+  const int panelWidth = Panel1->Width();
+  const int panelHeight = Panel1->Height();
+  if (picture.Width() >= panelWidth || picture.Height() >= panelHeight) {
+    const TPoint size = TestViewSize(picture.Width(), picture.Height(), panelWidth, panelHeight);
+    EnhImage1->SetWidth(size.X);
+    EnhImage1->SetHeight(size.Y);
+    EnhImage1->SetAutoSize(false);
+    EnhImage1->SetScaleStyle(TScaleStyle::ssStretchXY);
+  }
+  EnhImage1->Picture()->Assign(&picture);
+  EnhImage1->SetTop(panelHeight / 2 - EnhImage1->Height() / 2);
+  EnhImage1->SetLeft(panelWidth / 2 - EnhImage1->Width() / 2);
+}
+
+void TSMTestForm::FormClose(TCloseAction&) {
+  ShowMouseCursor();
+}
+
+void TSMTestForm::FormKeyDown(Word&, TShiftState) {
+  SetModalResult(mrCancel);
+}
+
+void TSMTestForm::FormKeyPress(char&) {
+  SetModalResult(mrCancel);
+}
+
+void TSMTestForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
+  SetModalResult(mrCancel);
+}
+
+void TestGraphic(const std::string& name) {
+  const auto view = MakeForm<TSMTestForm>();
+  view->GraphicName = name;
+  if (!FileExists(view->GraphicName)) {
+    ShowMouseCursor();
+    ShowErrorBox("The graphic " + view->GraphicName + " was not found.");
+    return;
+  }
+  view->IsJpeg = formats::IsJpegName(view->GraphicName);
+  try {
+    if (view->IsJpeg) {
+      view->JpegPicture.LoadFromFile(view->GraphicName);
+    } else {
+      view->BmpPicture.LoadFromFile(view->GraphicName);
+    }
+  } catch (const std::exception& error) {
+    ShowMouseCursor();
+    // The loader's words, and which picture they are about.
+    throw Exception("The graphic " + view->GraphicName + " cannot be shown: " + error.what());
+  }
+  view->ShowModal();
+}

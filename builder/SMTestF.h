@@ -1,0 +1,40 @@
+// The test view: one picture full screen on the project's background colour,
+// until a key or a mouse button is pressed.
+#pragma once
+
+#include <string>
+
+#include "imaging/EnhImage.h"
+#include "imaging/JPEGBitmap.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+
+class TSMTestForm : public TForm {
+ public:
+  TSMTestForm();
+
+  TPanel* Panel1;
+  TEnhImage* EnhImage1;
+
+  std::string GraphicName;
+  TJPEGBitmap JpegPicture;
+  TBitmap BmpPicture;
+  bool IsJpeg = false;
+
+  void FormCreate();
+  void FormActivate();
+  void FormClose(TCloseAction& action);
+  void FormKeyDown(Word& key, TShiftState shift);
+  void FormKeyPress(char& key);
+  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+
+  // The loaded picture: JpegPicture or BmpPicture.
+  const TBitmap& Picture() const;
+};
+
+// The size at which the view shows a picture of width x height on a panel of
+// panelWidth x panelHeight.
+TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight);
+
+// Shows the file name in the test view and returns once it has been closed.
+void TestGraphic(const std::string& name);

@@ -1,0 +1,139 @@
+// The builder's picture windows: the test view.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "builder/ProjectFile.h"
+#include "builder/SMTestF.h"
+#include "platform/Windows.h"
+#include "tests/KeyDriver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A project folder as the current directory, with boxes and forms answered by the test.
+class PicturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("lumora-pictures-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    ProjectDir = dir_.string() + "/";
+    ProjectRec = formats::NewProjectSettings();
+    savedBoxes_ = Application->MessageBoxHandler;
+    savedForms_ = Application->ModalFormHandler;
+    Application->MessageBoxHandler = [this](const TMessageBoxRequest& box) {
+      boxes_.push_back(box.Text);
+      return mrOk;
+    };
+  }
+  void TearDown() override {
+    Application->MessageBoxHandler = savedBoxes_;
+    Application->ModalFormHandler = savedForms_;
+    fs::current_path(start_);
+    fs::remove_all(dir_);
+  }
+  // A solid picture file in the project folder.
+  template <class Bitmap = TBitmap>
+  void MakePicture(const std::string& name, int width, int height) {
+    Bitmap bitmap;
+    bitmap.SetSize(width, height);
+    bitmap.Canvas()->Brush.Color = clRed;
+    bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
+    bitmap.SaveToFile((dir_ / name).string());
+  }
+
+  fs::path dir_;
+  fs::path start_;
+  std::vector<std::string> boxes_;
+  std::function<TModalResult(const TMessageBoxRequest&)> savedBoxes_;
+  std::function<void(TForm&)> savedForms_;
+};
+
+}  // namespace
+
+TEST_F(PicturesTest, TestViewPlacesAndSizesThePicture) {
+  const struct {
+    int width, height, panelWidth, panelHeight;
+    TRect shown;
+  } cases[] = {
+      {1024, 600, 1024, 768, Bounds(256, 234, 512, 300)},    // as wide as the panel: halved
+      {1000, 700, 1024, 768, Bounds(12, 34, 1000, 700)},     // smaller: its own size, centred
+      {2000, 100, 1024, 768, Bounds(12, 359, 1000, 50)},     // wider: halved
+      {800, 768, 1024, 768, Bounds(312, 192, 400, 384)},     // exactly as tall: halved too
+      {6000, 4000, 1920, 1080, Bounds(150, 0, 1620, 1080)},  // halved still too big: fitted
+  };
+  for (const auto& c : cases) {
+    const auto view = MakeForm<TSMTestForm>();
+    view->SetBounds(0, 0, c.panelWidth, c.panelHeight);
+    view->BmpPicture.SetSize(c.width, c.height);
+    view->FormActivate();
+    const TEnhImage& image = *view->EnhImage1;
+    EXPECT_EQ(Bounds(image.Left(), image.Top(), image.Width(), image.Height()), c.shown)
+        << c.width << " x " << c.height << " on " << c.panelWidth << " x " << c.panelHeight;
+  }
+  ShowMouseCursor();
+}
+
+TEST_F(PicturesTest, TestGraphicShowsTheFileOnTheBackgroundWithThePointerHidden) {
+  MakePicture<TJPEGBitmap>("dog.jpg", 40, 30);
+  ProjectRec.BackColor = 0x00336699;
+  bool shown = false;
+  Application->ModalFormHandler = [&](TForm& form) {
+    auto& view = dynamic_cast<TSMTestForm&>(form);
+    shown = true;
+    EXPECT_TRUE(view.IsJpeg);  // ".jpg" in small letters is JPEG
+    EXPECT_EQ(view.JpegPicture.Width(), 40);
+    EXPECT_EQ(view.Panel1->Color(), 0x00336699);
+    EXPECT_EQ(view.EnhImage1->Width(), 40);
+    EXPECT_LT(CursorDisplayCount(), 0);
+  };
+  TestGraphic("dog.jpg");
+  EXPECT_TRUE(shown);
+  EXPECT_GE(CursorDisplayCount(), 0);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PicturesTest, TestGraphicReportsMissingAndUndecodablePictures) {
+  MakePicture<TJPEGBitmap>("CAT.JPEG", 20, 20);  // a JPEG file named as a bitmap
+  bool shown = false;
+  Application->ModalFormHandler = [&](TForm&) { shown = true; };
+  TestGraphic("X.BMP");
+  EXPECT_EQ(boxes_, std::vector<std::string>{"The graphic X.BMP was not found."});
+  EXPECT_GE(CursorDisplayCount(), 0);
+  try {
+    TestGraphic("CAT.JPEG");
+    ADD_FAILURE() << "a JPEG file named .JPEG loaded as a bitmap";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("The graphic CAT.JPEG cannot be shown: Bitmap", 0),
+              0u)
+        << error.what();
+  }
+  EXPECT_FALSE(shown);
+  EXPECT_GE(CursorDisplayCount(), 0);
+}
+
+TEST_F(PicturesTest, TestViewClosesOnAKeyOrAClickButNotOnMovement) {
+  MakePicture("BIG.BMP", 300, 200);
+  for (const bool byKey : {true, false}) {
+    bool stillOpenAfterMoving = false;
+    keys::WithModalOnScreen([] { TestGraphic("BIG.BMP"); },
+                            [&](TForm& view) {
+                              QWindow* window = keys::WindowOf(&view);
+                              QTest::mouseMove(window, QPoint(10, 10));
+                              QTest::mouseMove(window, QPoint(200, 150));
+                              stillOpenAfterMoving = view.ModalResult() == mrNone;
+                              if (byKey) {
+                                keys::Press(&view, Qt::Key_A);
+                              } else {
+                                QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(400, 300));
+                              }
+                            });
+    EXPECT_TRUE(stillOpenAfterMoving) << byKey;
+    EXPECT_GE(CursorDisplayCount(), 0) << byKey;
+  }
+}
