@@ -247,6 +247,13 @@ void TFileListBox::Fill() {
       list_->addItem(name);
     }
   }
+  if (MaskInFileEdit && FileEdit != nullptr) {
+    FileEdit->SetText(mask_);
+  }
+}
+
+void TFileListBox::Update() {
+  Fill();
 }
 
 std::string TFileListBox::FileName() const {

@@ -65,7 +65,12 @@ class TFileListBox : public TWinControl {
   std::vector<std::string> Items() const;
   // Selects an entry as a click does: the name box gets its name, then OnClick runs.
   void SelectItem(int index);
+  // Reads the folder anew; nothing is selected afterwards.
+  void Update();
   TEdit* FileEdit = nullptr;  // the name box
+  // Whether the name box shows the mask whenever the list is read anew with
+  // nothing selected (as the picture dialogs' name boxes do).
+  bool MaskInFileEdit = false;
 
  private:
   void Fill();

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QPolygon>
 
 #include <atomic>
 #include <cstdlib>
@@ -209,18 +210,53 @@ void TCanvas::FrameRect(const TRect& rect) {
   });
 }
 
+void TCanvas::UsePenAndBrush(QPainter& painter, bool fill) const {
+  QPen pen(ToQColor(Pen.Color));
+  pen.setStyle(PenStyleOf(Pen.Style));
+  pen.setWidth(Pen.Width);
+  painter.setPen(pen);
+  if (!fill || Brush.Style == TBrushStyle::bsClear) {
+    painter.setBrush(Qt::NoBrush);
+  } else {
+    painter.setBrush(ToQColor(Brush.Color));
+  }
+}
+
 void TCanvas::Rectangle(const TRect& rect) {
   Paint([&](QPainter& painter) {
-    QPen pen(ToQColor(Pen.Color));
-    pen.setStyle(PenStyleOf(Pen.Style));
-    pen.setWidth(Pen.Width);
-    painter.setPen(pen);
-    if (Brush.Style == TBrushStyle::bsClear) {
-      painter.setBrush(Qt::NoBrush);
-    } else {
-      painter.setBrush(ToQColor(Brush.Color));
-    }
+    UsePenAndBrush(painter, true);
     painter.drawRect(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
+  });
+}
+
+void TCanvas::Ellipse(const TRect& rect) {
+  Paint([&](QPainter& painter) {
+    UsePenAndBrush(painter, true);
+    painter.drawEllipse(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
+  });
+}
+
+namespace {
+QPolygon ToQPolygon(const std::vector<TPoint>& points) {
+  QPolygon polygon;
+  for (const TPoint& point : points) {
+    polygon << QPoint(point.X, point.Y);
+  }
+  return polygon;
+}
+}  // namespace
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  Paint([&](QPainter& painter) {
+    UsePenAndBrush(painter, true);
+    painter.drawPolygon(ToQPolygon(points));
+  });
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+  Paint([&](QPainter& painter) {
+    UsePenAndBrush(painter, false);
+    painter.drawPolyline(ToQPolygon(points));
   });
 }
 

@@ -60,8 +60,11 @@ class TCanvas {
   // Copies another canvas's pixels under CopyMode (only bitmaps can be read from).
   void CopyRect(const TRect& rect, const TCanvas& source, const TRect& sourceRect);
   void FillRect(const TRect& rect);
-  void FrameRect(const TRect& rect);  // one-pixel frame in the brush colour
-  void Rectangle(const TRect& rect);  // pen outline, brush fill
+  void FrameRect(const TRect& rect);                 // one-pixel frame in the brush colour
+  void Rectangle(const TRect& rect);                 // pen outline, brush fill
+  void Ellipse(const TRect& rect);                   // within rect: pen outline, brush fill
+  void Polygon(const std::vector<TPoint>& points);   // closed: pen outline, brush fill
+  void Polyline(const std::vector<TPoint>& points);  // open: pen only
   void TextOut(int x, int y, const std::string& text);
 
   TColor Pixel(int x, int y) const;  // clNone outside or on a control's canvas
@@ -70,6 +73,8 @@ class TCanvas {
  private:
   template <class Operation>
   void Paint(Operation&& operation);
+  // The pen, and the brush unless only a line is drawn.
+  void UsePenAndBrush(QPainter& painter, bool fill) const;
 
   QImage* image_ = nullptr;
   QPainter* painter_ = nullptr;

@@ -2,12 +2,13 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyle>
 
 #include "platform/Forms.h"
 
@@ -137,35 +138,112 @@ void TButton::Click() {
   });
 }
 
+// ---- glyphs ----
+
+namespace {
+
+constexpr TColor GlyphLeftOut = RGB(255, 0, 255);
+
+QPixmap GlyphPixmap(const QImage& image) {
+  QPixmap pixmap = QPixmap::fromImage(image);
+  pixmap.setMask(pixmap.createMaskFromColor(image.pixelColor(0, image.height() - 1)));
+  return pixmap;
+}
+
+// The standard kinds' own pictures: a tick, a cross, an open door.
+TBitmap KindGlyph(TBitBtnKind kind) {
+  TBitmap glyph = BlankGlyph();
+  TCanvas& canvas = *glyph.Canvas();
+  canvas.Pen.Width = 2;
+  switch (kind) {
+    case TBitBtnKind::bkOK:
+      canvas.Pen.Color = RGB(0, 128, 0);
+      canvas.Polyline({{3, 8}, {6, 11}, {12, 3}});
+      break;
+    case TBitBtnKind::bkCancel:
+      canvas.Pen.Color = RGB(192, 0, 0);
+      canvas.Polyline({{4, 4}, {11, 11}});
+      canvas.Polyline({{11, 4}, {4, 11}});
+      break;
+    default:
+      canvas.Pen.Width = 1;
+      canvas.Pen.Color = RGB(64, 32, 0);
+      canvas.Brush.Color = RGB(160, 96, 32);
+      canvas.Rectangle(Rect(4, 2, 12, 15));
+      canvas.Brush.Color = RGB(255, 224, 0);
+      canvas.FillRect(Rect(9, 8, 11, 10));
+  }
+  return glyph;
+}
+
+}  // namespace
+
+TBitmap BlankGlyph() {
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  glyph.Canvas()->Brush.Color = GlyphLeftOut;
+  glyph.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  return glyph;
+}
+
+TBitmap WithDisabledGlyph(const TBitmap& glyph) {
+  const int w = glyph.Width();
+  const int h = glyph.Height();
+  const QImage& image = glyph.Image();
+  const TColor leftOut = FromQRgb(image.pixel(0, h - 1));
+  TBitmap both;
+  both.SetSize(2 * w, h);
+  both.Canvas()->Draw(0, 0, glyph);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const TColor c = FromQRgb(image.pixel(x, y));
+      const int grey = (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10;
+      const int light = 128 + grey / 2;  // greyed and faded, as a disabled picture looks
+      both.Canvas()->SetPixel(w + x, y, c == leftOut ? leftOut : RGB(light, light, light));
+    }
+  }
+  return both;
+}
+
 // ---- TBitBtn ----
 
 TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {}
 
+void TBitBtn::SetGlyph(const TBitmap& glyph, int numGlyphs) {
+  numGlyphs_ = std::max(numGlyphs, 1);
+  const QImage& image = glyph.Image();
+  const int w = image.width() / numGlyphs_;
+  QIcon icon;
+  icon.addPixmap(GlyphPixmap(image.copy(0, 0, w, image.height())), QIcon::Normal);
+  if (numGlyphs_ > 1) {
+    icon.addPixmap(GlyphPixmap(image.copy(w, 0, w, image.height())), QIcon::Disabled);
+  }
+  auto* button = static_cast<QPushButton*>(Inner());
+  button->setIcon(icon);
+  button->setIconSize(QSize(w, image.height()));
+}
+
 void TBitBtn::SetKind(TBitBtnKind kind) {
   kind_ = kind;
-  auto* button = static_cast<QPushButton*>(Inner());
-  QStyle* style = button->style();
   switch (kind) {
     case TBitBtnKind::bkOK:
       SetCaption("&OK");
       ModalResult = mrOk;
       SetDefault(true);
-      button->setIcon(style->standardIcon(QStyle::SP_DialogOkButton));
       break;
     case TBitBtnKind::bkCancel:
       SetCaption("&Cancel");
       ModalResult = mrCancel;
       SetCancel(true);
-      button->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton));
       break;
     case TBitBtnKind::bkClose:
       SetCaption("&Close");
       ModalResult = mrCancel;
-      button->setIcon(style->standardIcon(QStyle::SP_DialogCloseButton));
       break;
     default:
-      break;
+      return;
   }
+  SetGlyph(KindGlyph(kind));
 }
 
 // ---- TGroupBox ----

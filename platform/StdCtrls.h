@@ -80,10 +80,21 @@ class TBitBtn : public TButton {
   explicit TBitBtn(QWidget* parent);
   void SetKind(TBitBtnKind kind);
   TBitBtnKind Kind() const { return kind_; }
+  // The picture beside the caption: numGlyphs images side by side, the first for
+  // the enabled button, the second (if any) for the disabled one. The colour of
+  // the bottom-left pixel is left out, so the button shows through.
+  void SetGlyph(const TBitmap& glyph, int numGlyphs = 1);
+  int NumGlyphs() const { return numGlyphs_; }
 
  private:
   TBitBtnKind kind_ = TBitBtnKind::bkCustom;
+  int numGlyphs_ = 0;
 };
+
+// A 16 x 16 glyph to draw on, all in the colour that is left out.
+TBitmap BlankGlyph();
+// The glyph beside a greyed copy of itself, for a button that may be disabled.
+TBitmap WithDisabledGlyph(const TBitmap& glyph);
 
 class TGroupBox : public TWinControl {
  public:

@@ -137,3 +137,127 @@ TEST_F(PicturesTest, TestViewClosesOnAKeyOrAClickButNotOnMovement) {
     EXPECT_GE(CursorDisplayCount(), 0) << byKey;
   }
 }
+
+// ---- the picker ----
+
+#include "builder/SMAddF.h"
+
+TEST_F(PicturesTest, PickerListsTheProjectsPicturesAndReturnsTheNameBox) {
+  for (const char* name : {"dog.jpg", "DOG2.JPG", "Dog3.Jpg", "CAT.BMP", "NOTES.TXT"}) {
+    std::ofstream(dir_ / name) << "x";
+  }
+  fs::current_path(start_);  // the picker works in the project folder, wherever it starts
+  const struct {
+    const char* what;
+    std::string start;
+    std::function<void(TGetGraphicForm&)> answer;
+    bool ok;
+    std::string name;  // afterwards
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"opened with a name, OK at once",
+       "DOG1.JPG",
+       [](TGetGraphicForm& f) { f.BitBtn2->Click(); },
+       true,
+       "DOG1.JPG",
+       {}},
+      {"a name typed that matches no file, in capitals",
+       "",
+       [](TGetGraphicForm& f) {
+         f.Edit1->SetText("nothere.bmp");
+         f.BitBtn2->Click();
+       },
+       true,
+       "NOTHERE.BMP",
+       {}},
+      {"a file chosen in the list",
+       "",
+       [](TGetGraphicForm& f) {
+         f.FileListBox1->SelectItem(0);
+         f.BitBtn2->Click();
+       },
+       true,
+       "CAT.BMP",
+       {}},
+      {"an empty name is refused; Cancel then",
+       "",
+       [](TGetGraphicForm& f) {
+         f.BitBtn2->Click();
+         EXPECT_EQ(f.ModalResult(), mrNone);
+         EXPECT_TRUE(f.Edit1->Focused());
+         f.BitBtn3->Click();
+       },
+       false,
+       "",
+       {"No Graphic file has been selected"}},
+      {"a name with a folder is refused", "",
+       [](TGetGraphicForm& f) {
+         for (const char* name : {"../X.BMP", "SUB\\\\X.BMP", ".", ".."}) {
+           f.Edit1->SetText(name);
+           f.BitBtn2->Click();
+           EXPECT_EQ(f.ModalResult(), mrNone) << name;
+         }
+         f.BitBtn3->Click();
+       },
+       false, "",
+       std::vector<std::string>(
+           4, "The graphic must be a file of the project folder, named without a folder.")},
+  };
+  for (const auto& c : cases) {
+    boxes_.clear();
+    std::vector<std::string> listed;
+    std::string boxAtOpening;
+    Application->ModalFormHandler = [&](TForm& form) {
+      auto& picker = dynamic_cast<TGetGraphicForm&>(form);
+      listed = picker.FileListBox1->Items();
+      boxAtOpening = picker.Edit1->Text();
+      c.answer(picker);
+    };
+    std::string name = c.start;
+    EXPECT_EQ(GetGraphic(name), c.ok) << c.what;
+    EXPECT_EQ(name, c.name) << c.what;
+    EXPECT_EQ(boxes_, c.boxes) << c.what;
+    EXPECT_EQ(boxAtOpening, c.start) << c.what;
+    EXPECT_EQ(listed, (std::vector<std::string>{"CAT.BMP", "dog.jpg", "DOG2.JPG", "Dog3.Jpg"}))
+        << c.what;
+    EXPECT_EQ(fs::current_path(), dir_) << c.what;
+  }
+}
+
+TEST_F(PicturesTest, PickerViewsTheNamedPictureAndComesBack) {
+  MakePicture("SUN.BMP", 30, 20);
+  std::vector<std::string> seen;
+  Application->ModalFormHandler = [&](TForm& form) {
+    if (auto* view = dynamic_cast<TSMTestForm*>(&form)) {
+      seen.push_back("view " + view->GraphicName);
+      return;
+    }
+    auto& picker = dynamic_cast<TGetGraphicForm&>(form);
+    picker.Edit1->SetText("");
+    picker.BitBtn1->Click();  // nothing to view
+    picker.Edit1->SetText("SUN.BMP");
+    picker.BitBtn1->Click();
+    seen.push_back(picker.isHidden() ? "picker hidden" : "picker back");
+    picker.BitBtn3->Click();
+  };
+  std::string name;
+  EXPECT_FALSE(GetGraphic(name));
+  EXPECT_EQ(seen, (std::vector<std::string>{"view SUN.BMP", "picker back"}));
+}
+
+TEST_F(PicturesTest, PickerByKeyboard) {
+  for (const char* name : {"A.BMP", "B.JPG"}) {
+    std::ofstream(dir_ / name) << "x";
+  }
+  std::string name;
+  bool ok = false;
+  keys::WithModalOnScreen([&] { ok = GetGraphic(name); },
+                          [](TForm& picker) {
+                            keys::Press(&picker, Qt::Key_Tab);   // from the name box to the list
+                            keys::Press(&picker, Qt::Key_Down);  // A.BMP
+                            keys::Press(&picker, Qt::Key_Down);  // B.JPG
+                            keys::Press(&picker, Qt::Key_Return);
+                          });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(name, "B.JPG");
+}
