@@ -284,6 +284,10 @@ void TEdit::SetText(const std::string& text) {
   edit_->setText(QString::fromStdString(text));
 }
 
+void TEdit::SetReadOnly(bool readOnly) {
+  edit_->setReadOnly(readOnly);
+}
+
 void TEdit::SetCharCase(TEditCharCase charCase) {
   charCase_ = charCase;
   if (charCase == TEditCharCase::ecUpperCase) {

@@ -111,6 +111,8 @@ class TEdit : public TWinControl {
   void SetText(const std::string& text);
   TEditCharCase CharCase() const { return charCase_; }
   void SetCharCase(TEditCharCase charCase);
+  // Shows its text, which only the program changes.
+  void SetReadOnly(bool readOnly);
   std::function<void()> OnChange;
 
  private:

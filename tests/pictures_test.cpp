@@ -261,3 +261,135 @@ TEST_F(PicturesTest, PickerByKeyboard) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(name, "B.JPG");
 }
+
+// ---- the finder ----
+
+#include "builder/SMfindf.h"
+
+TEST(ShortPictureNames, MadeFromTheLongNameAndNotYetTaken) {
+  const fs::path dir = fs::temp_directory_path() / ("lumora-short-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string folder = dir.string() + "/";
+  const struct {
+    const char* longName;
+    const char* shortName;
+  } cases[] = {
+      {"IMG_20240612_181530.jpg", "IMG_2024.JPG"},
+      {"holiday photo at the sea.jpeg", "HOLIDAYP.JPG"},  // a JPEG stays a JPEG by name
+      {"scan.of.grandmother.bmp", "SCANOFGR.BMP"},
+      {"...............................bmp", "PICTURE.BMP"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShortPictureName(c.longName, folder), c.shortName) << c.longName;
+  }
+  std::ofstream(dir / "img_2024.jpg") << "x";  // taken, in any case
+  EXPECT_EQ(ShortPictureName("IMG_20240612_181530.jpg", folder), "IMG_20~1.JPG");
+  std::ofstream(dir / "IMG_20~1.JPG") << "x";
+  EXPECT_EQ(ShortPictureName("IMG_20240612_181530.jpg", folder), "IMG_20~2.JPG");
+  fs::remove_all(dir);
+}
+
+TEST_F(PicturesTest, FinderCopiesIntoTheProjectFolder) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  for (const char* name : {"sun.bmp", "SEA.JPG", "IMG_20240612_181530.jpg"}) {
+    std::ofstream(elsewhere / name) << name;
+  }
+  std::ofstream(dir_ / "SEA.JPG") << "already here";
+  const struct {
+    const char* what;
+    int item;  // in the other folder's list; -1: none chosen
+    TModalResult answer;
+    std::vector<std::string> copied;  // the project folder's pictures afterwards
+    std::vector<std::string> boxes;
+  } cases[] = {
+      // The other folder's list: IMG_20240612_181530.jpg, SEA.JPG, sun.bmp.
+      {"No copies nothing",
+       2,
+       mrNo,
+       {"SEA.JPG"},
+       {"Copy the file SUN.BMP to the Project directory?"}},
+      {"Yes copies it",
+       2,
+       mrYes,
+       {"SEA.JPG", "SUN.BMP"},
+       {"Copy the file SUN.BMP to the Project directory?"}},
+      {"a name already there is kept, without a word",
+       1,
+       mrYes,
+       {"SEA.JPG", "SUN.BMP"},
+       {"Copy the file SEA.JPG to the Project directory?"}},
+      {"a long name is copied under a short one, and said",
+       0,
+       mrYes,
+       {"IMG_2024.JPG", "SEA.JPG", "SUN.BMP"},
+       {"The name IMG_20240612_181530.JPG is too long for a screen saver's picture. Copy the "
+        "file to the Project directory as IMG_2024.JPG?",
+        "The file IMG_20240612_181530.JPG was copied to the Project directory as IMG_2024.JPG."}},
+      {"a name box holding the mask: asked, then not found",
+       -1,
+       mrYes,
+       {"IMG_2024.JPG", "SEA.JPG", "SUN.BMP"},
+       {"Copy the file *.BMP;*.JPG to the Project directory?", "Cannot open file *.BMP;*.JPG"}},
+  };
+  for (const auto& c : cases) {
+    boxes_.clear();
+    Application->MessageBoxHandler = [&](const TMessageBoxRequest& box) {
+      boxes_.push_back(box.Text);
+      return box.Type == TMsgDlgType::mtConfirmation ? c.answer : mrOk;
+    };
+    std::string nameBoxAfter;
+    Application->ModalFormHandler = [&](TForm& form) {
+      auto& finder = dynamic_cast<TSMFindForm&>(form);
+      EXPECT_EQ(finder.Edit1->Text(), dir_.string());  // it opens on the project folder
+      EXPECT_EQ(finder.Edit2->Text(), "");
+      finder.DirectoryListBox1->SetDirectory(elsewhere.string());
+      EXPECT_EQ(finder.Edit1->Text(), elsewhere.string());
+      if (c.item >= 0) {
+        finder.FileListBox1->SelectItem(c.item);
+      }
+      finder.BitBtn3->Click();
+      nameBoxAfter = finder.Edit2->Text();
+      finder.BitBtn2->Click();
+    };
+    FindGraphic();
+    std::vector<std::string> pictures;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.is_regular_file()) {
+        pictures.push_back(entry.path().filename().string());
+      }
+    }
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, c.copied) << c.what;
+    EXPECT_EQ(boxes_, c.boxes) << c.what;
+    EXPECT_EQ(nameBoxAfter, "*.BMP;*.JPG") << c.what;  // the list read anew: nothing chosen
+    EXPECT_EQ(fs::current_path(), dir_) << c.what;     // back in the project folder
+  }
+  std::string kept;
+  std::getline(std::ifstream(dir_ / "SEA.JPG"), kept);
+  EXPECT_EQ(kept, "already here");
+}
+
+TEST_F(PicturesTest, FinderViewsWhatItsNameBoxHolds) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  MakePicture("elsewhere/MOON.BMP", 10, 10);
+  std::vector<std::string> seen;
+  Application->ModalFormHandler = [&](TForm& form) {
+    if (auto* view = dynamic_cast<TSMTestForm*>(&form)) {
+      seen.push_back("view " + view->GraphicName);
+      return;
+    }
+    auto& finder = dynamic_cast<TSMFindForm&>(form);
+    finder.BitBtn1->Click();  // an empty name box: nothing
+    finder.DirectoryListBox1->SetDirectory(elsewhere.string());
+    finder.BitBtn1->Click();  // the mask: not found
+    finder.FileListBox1->SelectItem(0);
+    finder.BitBtn1->Click();
+    finder.BitBtn2->Click();
+  };
+  FindGraphic();
+  EXPECT_EQ(seen, std::vector<std::string>{"view MOON.BMP"});
+  EXPECT_EQ(boxes_, std::vector<std::string>{"The graphic *.BMP;*.JPG was not found."});
+  EXPECT_EQ(fs::current_path(), dir_);
+}

@@ -1,0 +1,181 @@
+#include "builder/SMfindf.h"
+
+#include "builder/Glyphs.h"
+#include "builder/ProjectFile.h"
+#include "builder/SMTestF.h"
+#include "builder/SMUtils.h"
+#include "formats/SaverSettings.h"
+#include "platform/ScopeExit.h"
+
+namespace {
+
+TLabel* MakeLabel(QWidget* parent, int left, int top, const std::string& caption) {
+  auto* label = new TLabel(parent);
+  label->SetBounds(left, top, 150, 16);
+  label->SetFontColor(clWhite);
+  label->SetCaption(caption);
+  return label;
+}
+
+TBitBtn* MakeButton(QWidget* parent, int left, const std::string& caption, const TBitmap& glyph) {
+  auto* button = new TBitBtn(parent);
+  button->SetBounds(left, 240, 89, 25);
+  button->SetCaption(caption);
+  button->SetGlyph(glyph);
+  return button;
+}
+
+// What a slot can hold: letters, digits and the few marks a short name keeps.
+std::string ShortNamePart(const std::string& text, std::size_t length) {
+  std::string part;
+  for (const char c : UpperCase(text)) {
+    const bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (kept && part.size() < length) {
+      part += c;
+    }
+  }
+  return part;
+}
+
+}  // namespace
+
+std::string ShortPictureName(const std::string& longName, const std::string& folder) {
+  const auto dot = longName.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : UpperCase(longName.substr(dot + 1));
+  // A picture's kind goes by its name: a JPEG stays a JPEG.
+  extension = extension == "JPEG" ? "JPG" : ShortNamePart(extension, 3);
+  std::string base = ShortNamePart(longName.substr(0, dot), 8);
+  if (base.empty()) {
+    base = "PICTURE";
+  }
+  const auto candidate = [&](const std::string& stem) {
+    return extension.empty() ? stem : stem + "." + extension;
+  };
+  std::string name = candidate(base);
+  for (int number = 1; FileExists(folder + name); ++number) {
+    std::string tail(1, '~');  // appended, not prefixed: GCC 12 warns wrongly on "~" + text
+    tail += std::to_string(number);
+    name = candidate(base.substr(0, std::min(base.size(), 8 - tail.size())) + tail);
+  }
+  return name;
+}
+
+TSMFindForm::TSMFindForm() {
+  setObjectName("SMFindForm");
+  SetDialogLook(*this, 110, 350, 268);
+
+  Panel1 = new TPanel(this);
+  Panel1->SetBounds(8, 8, 337, 225);
+  Panel1->BevelOuter = TBevelCut::bvNone;
+  Panel1->BevelInner = TBevelCut::bvLowered;
+  Panel1->BevelWidth = 2;
+  Panel1->SetColor(clTeal);
+  Panel1->Font.Color = clWhite;
+  Panel1->Font.Bold = true;
+  Panel1->ApplyFont();
+
+  DriveLbl = MakeLabel(Panel1, 16, 18, "Select  Drive :");
+  DriveComboBox1 = new TDriveComboBox(Panel1);
+  DriveComboBox1->SetBounds(112, 16, 209, 19);
+
+  DirectoryLbl = MakeLabel(Panel1, 16, 48, "Select a Folder ");
+  Edit1 = new TEdit(Panel1);
+  Edit1->SetBounds(16, 64, 161, 21);
+  DirectoryListBox1 = new TDirectoryListBox(Panel1);
+  DirectoryListBox1->SetBounds(176, 64, 145, 65);
+
+  FileLbl = MakeLabel(Panel1, 32, 142, "Selected Image");
+  FileLbl->Font.Size = 10;
+  FileLbl->Font.Bold = true;
+  FileLbl->ApplyFont();
+  Edit2 = new TEdit(Panel1);
+  Edit2->SetBounds(21, 164, 133, 21);
+  Edit2->SetReadOnly(true);
+  Edit2->SetCharCase(TEditCharCase::ecUpperCase);
+  FileListBox1 = new TFileListBox(Panel1);
+  FileListBox1->SetBounds(176, 164, 145, 43);
+
+  BitBtn3 = MakeButton(this, 24, "Copy", CopyGlyph());
+  BitBtn1 = MakeButton(this, 139, "View", ViewGlyph());
+  BitBtn1->SetDefault(true);
+  BitBtn2 = new TBitBtn(this);
+  BitBtn2->SetBounds(251, 240, 89, 25);
+  BitBtn2->SetKind(TBitBtnKind::bkCancel);
+
+  for (TWinControl* box :
+       {static_cast<TWinControl*>(Edit1), static_cast<TWinControl*>(Edit2),
+        static_cast<TWinControl*>(DirectoryListBox1), static_cast<TWinControl*>(FileListBox1),
+        static_cast<TWinControl*>(DriveComboBox1)}) {
+    box->Font.Color = clBlack;
+    box->ApplyFont();
+  }
+
+  // The drive box moves the folder list, which moves the file list and its name box.
+  DriveComboBox1->DirList = DirectoryListBox1;
+  DirectoryListBox1->FileList = FileListBox1;
+  FileListBox1->FileEdit = Edit2;
+  FileListBox1->MaskInFileEdit = true;
+  FileListBox1->SetMask("*.bmp;*.jpg");
+  DriveComboBox1->SetDrive(DriveOf(DirectoryListBox1->Directory()));
+  DriveComboBox1->SetFocus();
+
+  DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
+  DirectoryListBox1->OnClick = [this] { DirectoryListBox1Click(); };
+  BitBtn1->OnClick = [this] { BitBtn1Click(); };
+  BitBtn3->OnClick = [this] { BitBtn3Click(); };
+  OnClose = [this](TCloseAction& action) { FormClose(action); };
+}
+
+void TSMFindForm::DirectoryListBox1Change() {
+  Edit1->SetText(DirectoryListBox1->Directory());
+}
+
+void TSMFindForm::DirectoryListBox1Click() {
+  Edit1->SetText(DirectoryListBox1->Directory());
+}
+
+void TSMFindForm::BitBtn1Click() {
+  if (Edit2->Text().empty()) {
+    return;
+  }
+  Hide();
+  const ScopeExit showAgain([this] { Show(); });
+  TestGraphic(Edit2->Text());
+}
+
+void TSMFindForm::BitBtn3Click() {
+  const std::string source = Edit2->Text();
+  if (source.empty()) {
+    return;
+  }
+  const std::string name = ExtractFileName(source);
+  // The list is read anew however the question is answered.
+  const ScopeExit reread([this] { FileListBox1->Update(); });
+  if (name.size() <= formats::PictureNameMax) {
+    if (AskYesNo("Copy the file " + name + " to the Project directory?") &&
+        !FileExists(ProjectDir + name)) {
+      CopyFileTo(source, ProjectDir);
+    }
+    return;
+  }
+  // A slot keeps 12 characters: a longer name is copied under a short one.
+  const std::string shortName = ShortPictureName(name, ProjectDir);
+  if (!AskYesNo("The name " + name + " is too long for a screen saver's picture. Copy the file " +
+                "to the Project directory as " + shortName + "?")) {
+    return;
+  }
+  CopyFileTo(source, ProjectDir + shortName);
+  MessageDlg("The file " + name + " was copied to the Project directory as " + shortName + ".",
+             TMsgDlgType::mtInformation, mbOK, 0);
+}
+
+void TSMFindForm::FormClose(TCloseAction&) {
+  SetCurrentDir(ProjectDir);
+}
+
+void FindGraphic() {
+  const auto form = MakeForm<TSMFindForm>();
+  form->Edit1->SetText(form->DirectoryListBox1->Directory());
+  form->Edit2->SetText(ExtractFileName(form->FileListBox1->FileName()));
+  form->ShowModal();
+}

@@ -1,0 +1,41 @@
+// The finder: BMP and JPG files in any folder, to view them and copy them into
+// the project folder.
+#pragma once
+
+#include <string>
+
+#include "platform/ExtCtrls.h"
+#include "platform/FileCtrl.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+
+class TSMFindForm : public TForm {
+ public:
+  TSMFindForm();
+
+  TPanel* Panel1;
+  TLabel* DriveLbl;
+  TDriveComboBox* DriveComboBox1;
+  TLabel* DirectoryLbl;
+  TEdit* Edit1;
+  TDirectoryListBox* DirectoryListBox1;
+  TLabel* FileLbl;
+  TEdit* Edit2;
+  TFileListBox* FileListBox1;
+  TBitBtn* BitBtn3;
+  TBitBtn* BitBtn1;
+  TBitBtn* BitBtn2;
+
+  void DirectoryListBox1Change();
+  void DirectoryListBox1Click();
+  void BitBtn1Click();
+  void BitBtn3Click();
+  void FormClose(TCloseAction& action);
+};
+
+// Runs the finder; what it leaves behind are the pictures it copied.
+void FindGraphic();
+
+// A name of at most 12 characters made from a longer one, that no file of the
+// folder has yet: IMG_2024.JPG, then IMG_20~1.JPG, IMG_20~2.JPG and so on.
+std::string ShortPictureName(const std::string& longName, const std::string& folder);
