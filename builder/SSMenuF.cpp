@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "builder/ProjectFile.h"
+#include "builder/SMImageF.h"
 #include "builder/SMUtils.h"
 #include "builder/SMaboutf.h"
 #include "builder/SMstartf.h"
@@ -235,8 +236,13 @@ void TSSMenuForm::SelectBtnClick() {
 }
 
 void TSSMenuForm::ImageBtnClick() {
-  WithMenuHidden([] { NotYetAvailable("Picture lists"); });
-  UpdateButtons();
+  menuPnl->Hide();
+  // The picture count may have changed, also where the save then failed.
+  const ScopeExit restore([this] {
+    UpdateButtons();
+    menuPnl->Show();
+  });
+  EditImageList();
 }
 
 void TSSMenuForm::SettingsBtnClick() {

@@ -47,6 +47,7 @@ class TControl : public QWidget {
 
   std::string Hint;
   int HelpContext = 0;
+  int Tag = 0;  // a number of the program's own, such as the slot a control stands for
   // The control's font; the controls inside it share it unless they set their own.
   TFont Font;
   void ApplyFont();

@@ -5,9 +5,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QResizeEvent>
 
 #include "platform/Forms.h"
@@ -261,7 +263,29 @@ void TGroupBox::SetCaption(const std::string& caption) {
 
 // ---- TEdit ----
 
-TEdit::TEdit(QWidget* parent) : TWinControl(parent), edit_(new QLineEdit(this)) {
+namespace {
+
+// An edit box that reports a click, as the box's OnClick wants.
+class ClickableLineEdit : public QLineEdit {
+ public:
+  ClickableLineEdit(QWidget* parent, TControl* owner) : QLineEdit(parent), owner_(owner) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        owner_->OnClick) {
+      Guarded(owner_->OnClick);
+    }
+  }
+
+ private:
+  TControl* owner_;
+};
+
+}  // namespace
+
+TEdit::TEdit(QWidget* parent) : TWinControl(parent), edit_(new ClickableLineEdit(this, this)) {
   QObject::connect(edit_, &QLineEdit::textChanged, [this](const QString& text) {
     if (charCase_ == TEditCharCase::ecUpperCase && text != text.toUpper()) {
       const int at = edit_->cursorPosition();
@@ -292,6 +316,45 @@ void TEdit::SetCharCase(TEditCharCase charCase) {
   charCase_ = charCase;
   if (charCase == TEditCharCase::ecUpperCase) {
     edit_->setText(edit_->text().toUpper());
+  }
+}
+
+// ---- TRadioButton ----
+
+TRadioButton::TRadioButton(QWidget* parent) : TWinControl(parent), button_(new QRadioButton(this)) {
+  button_->setAutoExclusive(false);  // its group is its parent's radio buttons, kept below
+  QObject::connect(button_, &QRadioButton::clicked, [this] {
+    // A click never unchecks a radio button; it checks it.
+    button_->setChecked(false);
+    SetChecked(true);
+  });
+  SetInner(button_);
+}
+
+void TRadioButton::SetCaption(const std::string& caption) {
+  button_->setText(QString::fromStdString(caption));
+}
+
+bool TRadioButton::Checked() const {
+  return button_->isChecked();
+}
+
+void TRadioButton::SetChecked(bool checked) {
+  if (checked == Checked()) {
+    return;
+  }
+  button_->setChecked(checked);
+  if (!checked) {
+    return;
+  }
+  for (QObject* sibling : parentWidget()->children()) {
+    auto* other = dynamic_cast<TRadioButton*>(sibling);
+    if (other != nullptr && other != this) {
+      other->button_->setChecked(false);
+    }
+  }
+  if (OnClick) {
+    Guarded(OnClick);
   }
 }
 

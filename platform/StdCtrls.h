@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QGroupBox;
 class QLineEdit;
+class QRadioButton;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -118,6 +119,19 @@ class TEdit : public TWinControl {
  private:
   QLineEdit* edit_;
   TEditCharCase charCase_ = TEditCharCase::ecNormal;
+};
+
+// One of a group of choices: checking it unchecks the radio buttons beside it
+// (those with the same parent), and runs OnClick.
+class TRadioButton : public TWinControl {
+ public:
+  explicit TRadioButton(QWidget* parent);
+  void SetCaption(const std::string& caption);
+  bool Checked() const;
+  void SetChecked(bool checked);
+
+ private:
+  QRadioButton* button_;
 };
 
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine };

@@ -393,3 +393,157 @@ TEST_F(PicturesTest, FinderViewsWhatItsNameBoxHolds) {
   EXPECT_EQ(boxes_, std::vector<std::string>{"The graphic *.BMP;*.JPG was not found."});
   EXPECT_EQ(fs::current_path(), dir_);
 }
+
+// ---- the image list editor ----
+
+#include "builder/SMImageF.h"
+
+namespace {
+
+std::vector<std::string> SlotNames() {
+  std::vector<std::string> names;
+  for (const auto& slot : ProjectRec.Pictures) {
+    names.push_back(slot.Name());
+  }
+  return names;
+}
+
+std::vector<std::string> Names(std::initializer_list<const char*> first) {
+  std::vector<std::string> names(first.begin(), first.end());
+  names.resize(10);
+  return names;
+}
+
+}  // namespace
+
+TEST_F(PicturesTest, EditorCommitPacksCountsAndSaves) {
+  ProjectFile = "SHOW.SSJ";
+  for (const char* name : {"A.BMP", "B.JPG", "C.BMP"}) {
+    std::ofstream(dir_ / name) << "x";
+  }
+  const struct {
+    const char* what;
+    std::vector<std::string> filled;
+    std::vector<std::string> packed;
+    int count;
+  } cases[] = {
+      {"nothing", Names({}), Names({}), 0},
+      {"only slot 3 filled", Names({"", "", "A.BMP"}), Names({"A.BMP"}), 1},
+      {"the same file twice stays twice", Names({"A.BMP", "A.BMP"}), Names({"A.BMP", "A.BMP"}), 2},
+      {"gaps packed, a missing file dropped",
+       Names({"A.BMP", "", "GONE.BMP", "B.JPG", "", "", "", "", "", "C.BMP"}),
+       Names({"A.BMP", "B.JPG", "C.BMP"}), 3},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t i = 0; i < 10; ++i) {
+      ProjectRec.Pictures[i].SetName(c.filled[i]);
+      ProjectRec.Pictures[i].Offset = 77;  // the compiler's, left alone
+    }
+    Application->ModalFormHandler = [](TForm& form) {
+      auto& editor = dynamic_cast<TSSAddForm&>(form);
+      EXPECT_EQ(editor.CurrentSlot, 1);
+      EXPECT_TRUE(editor.SlotRadios[0]->Checked());
+      for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(editor.SlotEdits[i]->Text(), ProjectRec.Pictures[i].Name());
+      }
+      editor.BitBtn1->Click();
+    };
+    EditImageList();
+    EXPECT_EQ(SlotNames(), c.packed) << c.what;
+    EXPECT_EQ(ProjectRec.PictureCount, c.count) << c.what;
+    EXPECT_EQ(ProjectRec.Pictures[9].Offset, 77) << c.what;
+    std::ifstream file(dir_ / "SHOW.SSJ", std::ios::binary);
+    formats::SaverSettingsBytes bytes{};
+    file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    EXPECT_EQ(formats::DecodeSettings(bytes), ProjectRec) << c.what;
+  }
+}
+
+TEST_F(PicturesTest, EditorSlotsBySelectViewRemoveAndLocate) {
+  ProjectFile = "SHOW.SSJ";
+  MakePicture("A.BMP", 8, 8);
+  MakePicture("B.BMP", 8, 8);
+  MakePicture("IMG_20240612_1815.BMP", 8, 8);
+  std::vector<std::string> seen;
+  std::string pick;  // what the picker answers; empty: Cancel
+  Application->ModalFormHandler = [&](TForm& form) {
+    if (auto* picker = dynamic_cast<TGetGraphicForm*>(&form)) {
+      seen.push_back("picker " + picker->Edit1->Text());
+      picker->Edit1->SetText(pick);
+      (pick.empty() ? picker->BitBtn3 : picker->BitBtn2)->Click();
+    } else if (auto* view = dynamic_cast<TSMTestForm*>(&form)) {
+      seen.push_back("view " + view->GraphicName);
+    } else if (dynamic_cast<TSMFindForm*>(&form) != nullptr) {
+      seen.push_back("finder");
+      MakePicture("NEW.BMP", 8, 8);  // as if it copied one
+    } else {
+      auto& editor = dynamic_cast<TSSAddForm&>(form);
+      editor.Label1->OnClick();  // "Image 6" is slot 6
+      EXPECT_EQ(editor.CurrentSlot, 6);
+      EXPECT_TRUE(editor.SlotRadios[5]->Checked());
+      EXPECT_FALSE(editor.SlotRadios[0]->Checked());
+      editor.BitBtn3->Click();  // View on an empty slot: nothing
+      editor.BitBtn4->Click();  // Remove on an empty slot: nothing
+      pick = "B.BMP";
+      editor.BitBtn2->Click();
+      editor.SlotEdits[1]->OnClick();  // the edit box of slot 2
+      EXPECT_TRUE(editor.SlotRadios[1]->Checked());
+      pick = "A.BMP";
+      editor.BitBtn2->Click();
+      pick = "";
+      editor.BitBtn2->Click();  // a cancelled picker leaves the slot
+      pick = "IMG_20240612_1815.BMP";
+      editor.BitBtn2->Click();  // too long for a slot: said, not cut
+      editor.BitBtn3->Click();  // View slot 2
+      editor.SlotRadios[5]->SetChecked(true);
+      editor.BitBtn4->Click();  // Remove slot 6
+      editor.BitBtn5->Click();  // Locate: no slot changes
+      EXPECT_EQ(editor.SlotEdits[1]->Text(), "A.BMP");
+      EXPECT_EQ(editor.SlotEdits[5]->Text(), "");
+      EXPECT_FALSE(editor.isHidden());  // back after each dialog
+      editor.BitBtn1->Click();
+    }
+  };
+  EditImageList();
+  EXPECT_EQ(seen, (std::vector<std::string>{"picker ", "picker B.BMP", "picker A.BMP",
+                                            "picker A.BMP", "view A.BMP", "finder"}));
+  EXPECT_EQ(boxes_, std::vector<std::string>{
+                        "The name IMG_20240612_1815.BMP is longer than 12 characters. Copy the "
+                        "picture with Locate: it gets a short name there."});
+  EXPECT_EQ(SlotNames(), Names({"A.BMP"}));
+  EXPECT_EQ(ProjectRec.PictureCount, 1);
+}
+
+TEST_F(PicturesTest, EditorCloseBoxSkipsTheCommit) {
+  ProjectFile = "SHOW.SSJ";
+  std::ofstream(dir_ / "A.BMP") << "x";
+  ProjectRec.Pictures[0].SetName("A.BMP");
+  ProjectRec.Pictures[1].SetName("A.BMP");
+  ProjectRec.PictureCount = 2;
+  Application->ModalFormHandler = [](TForm& form) {
+    auto& editor = dynamic_cast<TSSAddForm&>(form);
+    editor.BitBtn4->Click();          // slot 1 emptied: a gap
+    editor.SetModalResult(mrCancel);  // the close box
+  };
+  EditImageList();
+  EXPECT_EQ(SlotNames(), Names({"", "A.BMP"}));
+  EXPECT_EQ(ProjectRec.PictureCount, 2);
+  EXPECT_FALSE(fs::exists(dir_ / "SHOW.SSJ"));  // nothing saved
+}
+
+TEST_F(PicturesTest, EditorByMouseAndKeyboard) {
+  ProjectFile = "SHOW.SSJ";
+  std::ofstream(dir_ / "A.BMP") << "x";
+  ProjectRec.Pictures[6].SetName("A.BMP");
+  keys::WithModalOnScreen([] { EditImageList(); },
+                          [](TForm& form) {
+                            auto& editor = dynamic_cast<TSSAddForm&>(form);
+                            QWidget* label = editor.SlotLabels[6];
+                            QTest::mouseClick(keys::WindowOf(&editor), Qt::LeftButton, {},
+                                              label->mapTo(&editor, QPoint(3, 3)));
+                            EXPECT_EQ(editor.CurrentSlot, 7);
+                            keys::Press(&editor, Qt::Key_Return);  // OK
+                          });
+  EXPECT_EQ(SlotNames(), Names({"A.BMP"}));
+  EXPECT_EQ(ProjectRec.PictureCount, 1);
+}
