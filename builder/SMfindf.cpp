@@ -84,10 +84,11 @@ TSMFindForm::TSMFindForm() {
   DirectoryListBox1 = new TDirectoryListBox(Panel1);
   DirectoryListBox1->SetBounds(176, 64, 145, 65);
 
-  FileLbl = MakeLabel(Panel1, 32, 142, "Selected Image");
+  FileLbl = MakeLabel(Panel1, 32, 142, "");
   FileLbl->Font.Size = 10;
   FileLbl->Font.Bold = true;
   FileLbl->ApplyFont();
+  FileLbl->SetCaption("Selected Image");  // sized for its own font
   Edit2 = new TEdit(Panel1);
   Edit2->SetBounds(21, 164, 133, 21);
   Edit2->SetReadOnly(true);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <iostream>
 #include <vector>
@@ -89,9 +90,15 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   if (grabber != nullptr) {
     grabber->releaseMouse();
   }
+  const QPointer<QWidget> below = parent;
   box.exec();
   if (grabber != nullptr && grabber->isVisible()) {
     grabber->grabMouse();
+  }
+  // The window below takes the keyboard again, also where no window manager
+  // hands the focus back.
+  if (!below.isNull() && below->isVisible()) {
+    below->activateWindow();
   }
   for (const auto& [button, result] : made) {
     if (box.clickedButton() == button) {
