@@ -238,11 +238,17 @@ TEST_F(PicturesTest, PickerViewsTheNamedPictureAndComesBack) {
     picker.Edit1->SetText("SUN.BMP");
     picker.BitBtn1->Click();
     seen.push_back(picker.isHidden() ? "picker hidden" : "picker back");
+    picker.Edit1->SetText("BROKEN.BMP");
+    picker.BitBtn1->Click();  // the loader's words, with the name; the picker comes back
+    seen.push_back(picker.isHidden() ? "picker hidden" : "picker back");
     picker.BitBtn3->Click();
   };
+  std::ofstream(dir_ / "BROKEN.BMP") << "BM not really";
   std::string name;
   EXPECT_FALSE(GetGraphic(name));
-  EXPECT_EQ(seen, (std::vector<std::string>{"view SUN.BMP", "picker back"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"view SUN.BMP", "picker back", "picker back"}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].rfind("The graphic BROKEN.BMP cannot be shown: Bitmap", 0), 0u) << boxes_[0];
 }
 
 TEST_F(PicturesTest, PickerByKeyboard) {
