@@ -375,6 +375,12 @@ TEST(JpegRegistry, JpgAndJpegFilesInAnyCaseDecodeAsJpeg) {
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizerBuild = true;
+#else
+constexpr bool AddressSanitizerBuild = false;
+#endif
+
 // A JPEG of the recipe with its frame header claiming another size.
 Bytes WithFrameSize(Bytes jpeg, int width, int height) {
   for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
@@ -474,9 +480,9 @@ std::string LoadWithMemoryCap(const Bytes& bytes, bool jpeg, std::int64_t room) 
 }  // namespace
 
 TEST(HostileHeaders, RefusedWithAClearMessageBeforeAnyLargeAllocation) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap allows";
-#else
+  if (AddressSanitizerBuild) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap allows";
+  }
   constexpr std::int64_t MiB = std::int64_t{1} << 20;
   const Bytes progressive = WriteJpeg({.width = 64, .height = 48, .progressive = true});
   const Bytes baseline = WriteJpeg({.width = 64, .height = 48});
@@ -505,7 +511,6 @@ TEST(HostileHeaders, RefusedWithAClearMessageBeforeAnyLargeAllocation) {
     EXPECT_NE(LoadWithMemoryCap(c.bytes, c.jpeg, c.room).find(c.answer), std::string::npos)
         << c.what << ": " << LoadWithMemoryCap(c.bytes, c.jpeg, c.room);
   }
-#endif
 }
 
 TEST(HostileHeaders, AFiftyMegapixelPhotoFitsTheBudget) {
