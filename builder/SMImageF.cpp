@@ -1,5 +1,6 @@
 #include "builder/SMImageF.h"
 
+#include "builder/Compiler.h"
 #include "builder/Glyphs.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMAddF.h"
@@ -145,7 +146,8 @@ void CommitImageList() {
   int count = 0;
   for (int slot = 1; slot <= SlotCount; ++slot) {
     const std::string name = Slot(slot).Name();
-    if (!name.empty() && FileExists(name)) {
+    // A name with a folder part (a project file from elsewhere) names no picture of the project.
+    if (!name.empty() && IsBareSlotName(name) && FileExists(name)) {
       kept[static_cast<std::size_t>(count++)] = name;
     }
   }

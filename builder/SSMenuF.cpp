@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMImageF.h"
 #include "builder/SMUtils.h"
+#include "builder/SMWaitF.h"
 #include "builder/SMaboutf.h"
 #include "builder/SMstartf.h"
 #include "platform/ScopeExit.h"
@@ -254,7 +256,26 @@ void TSSMenuForm::ViewBtnClick() {
 }
 
 void TSSMenuForm::CompileBtnClick() {
-  NotYetAvailable("Compiled screen savers");
+  WaitElapsed = false;
+  Timer2->SetEnabled(true);
+  TWaitForm* const wait = SMWaitF::WaitForm;
+  if (wait != nullptr) {
+    wait->Show();
+  }
+  // Closed however the compile ends.
+  const ScopeExit closeWait([wait] {
+    if (wait != nullptr) {
+      wait->Hide();
+    }
+  });
+  if (!CompileSaver()) {
+    return;
+  }
+  // The wait window stays up a second at least, however fast the compile was.
+  while (!WaitElapsed) {
+    Application->HandleMessage();
+  }
+  MessageDlg(CompiledMessage(), TMsgDlgType::mtInformation, mbOK | mbHelp, 310);
 }
 
 void TSSMenuForm::HelpBtnClick() {

@@ -143,6 +143,10 @@ void TApplication::ProcessMessages() {
   QCoreApplication::processEvents();
 }
 
+void TApplication::HandleMessage() {
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void TApplication::HelpContext(int context) {
   if (HelpHandler) {
     HelpHandler(context);

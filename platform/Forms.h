@@ -121,6 +121,8 @@ class TApplication final : public TMessageSink {
   void Terminate();
   bool Terminated() const { return terminated_; }
   void ProcessMessages();
+  // Waits for the next message and handles it (and any others that came).
+  void HandleMessage();
   int ExitCode = 0;
 
   TForm* MainForm() const { return mainForm_; }

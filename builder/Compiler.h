@@ -1,0 +1,17 @@
+// The saver compiler: the open project's pack behind a copy of LUMORA.BIN, as NAME.SCR.
+#pragma once
+
+#include <string>
+
+#include "formats/Pack.h"
+
+// Writes NAME.SCR in the project folder; false (after an error box that names
+// the file) when it could not. A failed compile leaves an earlier NAME.SCR as it was.
+bool CompileSaver();
+// Writes NAME.SSC: the record, each listed picture once, the record again with
+// every slot's Offset and Size, which ProjectRec keeps.
+void WritePackFile(const formats::NameList& names);
+// The words of the success message.
+std::string CompiledMessage();
+// A slot name names a file of the project folder only: no folder part, not "." or "..".
+bool IsBareSlotName(const std::string& name);
