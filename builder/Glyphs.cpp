@@ -63,3 +63,16 @@ TBitmap LocateGlyph() {
   canvas.Ellipse(Rect(1, 1, 11, 11));
   return glyph;
 }
+
+TBitmap SaveGlyph() {
+  TBitmap glyph = BlankGlyph();
+  TCanvas& canvas = *glyph.Canvas();
+  canvas.Pen.Color = RGB(0, 0, 64);
+  canvas.Brush.Color = RGB(32, 64, 160);
+  canvas.Rectangle(Rect(2, 1, 15, 14));
+  canvas.Brush.Color = clWhite;
+  canvas.FillRect(Rect(5, 2, 12, 7));
+  canvas.Brush.Color = RGB(192, 192, 192);
+  canvas.FillRect(Rect(5, 9, 12, 14));
+  return glyph;
+}

@@ -8,3 +8,4 @@ TBitmap CopyGlyph();    // two sheets: copy the file
 TBitmap SelectGlyph();  // an arrow into a frame: take a picture into the slot
 TBitmap RemoveGlyph();  // a red bar: empty the slot
 TBitmap LocateGlyph();  // a magnifying glass: find a picture elsewhere
+TBitmap SaveGlyph();    // a disk: keep the settings

@@ -5,6 +5,7 @@
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMImageF.h"
+#include "builder/SMSetF.h"
 #include "builder/SMUtils.h"
 #include "builder/SMWaitF.h"
 #include "builder/SMaboutf.h"
@@ -248,7 +249,7 @@ void TSSMenuForm::ImageBtnClick() {
 }
 
 void TSSMenuForm::SettingsBtnClick() {
-  WithMenuHidden([] { NotYetAvailable("Settings"); });
+  WithMenuHidden([] { EditSettings(); });
 }
 
 void TSSMenuForm::ViewBtnClick() {

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -110,6 +111,26 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
     }
   }
   return (request.Buttons & mbCancel) != 0 ? mrCancel : (request.Buttons & mbNo) != 0 ? mrNo : mrOk;
+}
+
+bool TColorDialog::Execute() {
+  TColor chosen = Color;
+  const bool ok = Sink() != nullptr ? Sink()->ChooseColor(chosen) : ChooseColorOnScreen(chosen);
+  if (ok) {
+    Color = chosen;
+  }
+  return ok;
+}
+
+bool ChooseColorOnScreen(TColor& color) {
+  const TColor plain = ColorToRGB(color);
+  const QColor initial(GetRValue(plain), GetGValue(plain), GetBValue(plain));
+  const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+  if (!chosen.isValid()) {
+    return false;
+  }
+  color = RGB(chosen.red(), chosen.green(), chosen.blue());
+  return true;
 }
 
 void Guarded(const std::function<void()>& action) {

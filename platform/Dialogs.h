@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Types.h"
+
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 using TMsgDlgButtons = unsigned;
@@ -43,11 +45,23 @@ class TMessageSink {
   virtual TModalResult MessageBox(const TMessageBoxRequest& request) = 0;
   virtual void HelpContext(int context) = 0;
   virtual std::string ApplicationTitle() const = 0;
+  // The colour chooser: true with the chosen colour, false when cancelled.
+  virtual bool ChooseColor(TColor& color) = 0;
 
  protected:
   ~TMessageSink() = default;
 };
 void SetMessageSink(TMessageSink* sink);
+
+// The desktop's colour chooser, run modally.
+class TColorDialog {
+ public:
+  TColor Color = clBlack;
+  // True when the user chose a colour, which Color then holds.
+  bool Execute();
+};
+// Shows the chooser on screen; the application's default when no test answers it.
+bool ChooseColorOnScreen(TColor& color);
 
 // The caption follows the kind: "Warning", "Error", "Information", "Confirm".
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,

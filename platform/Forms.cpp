@@ -226,6 +226,13 @@ TModalResult TApplication::MessageBox(const TMessageBoxRequest& request) {
   return ShowMessageBoxOnScreen(request);
 }
 
+bool TApplication::ChooseColor(TColor& color) {
+  if (ColorDialogHandler) {
+    return ColorDialogHandler(color);
+  }
+  return ChooseColorOnScreen(color);
+}
+
 void TApplication::FormGone(TForm* form) {
   if (activeForm_ == form) {
     activeForm_ = nullptr;

@@ -156,11 +156,13 @@ class TApplication final : public TMessageSink {
   // Shows the errors waiting to be shown now (tests call it as the loop would).
   void ShowPendingExceptions();
   TModalResult MessageBox(const TMessageBoxRequest& request) override;
+  bool ChooseColor(TColor& color) override;
 
   // Tests answer modal forms and message boxes here instead of a person.
   std::function<void(TForm&)> ModalFormHandler;
   std::function<TModalResult(const TMessageBoxRequest&)> MessageBoxHandler;
   std::function<void(int)> HelpHandler;
+  std::function<bool(TColor&)> ColorDialogHandler;
 
  private:
   friend class TForm;

@@ -10,7 +10,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QToolButton>
 
 #include "platform/Forms.h"
 
@@ -356,6 +359,114 @@ void TRadioButton::SetChecked(bool checked) {
   if (OnClick) {
     Guarded(OnClick);
   }
+}
+
+// ---- TSpinEdit ----
+
+namespace {
+
+// The number box's field: Up and Down step the value; leaving it pulls the value into range.
+class SpinField : public QLineEdit {
+ public:
+  SpinField(QWidget* parent, TSpinEdit* owner) : QLineEdit(parent), owner_(owner) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+      owner_->Step(event->key() == Qt::Key_Up ? 1 : -1);
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    owner_->SetValue(owner_->Value());
+  }
+
+ private:
+  TSpinEdit* owner_;
+};
+
+}  // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent) : TWinControl(parent), edit_(new SpinField(this, this)) {
+  edit_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9+\\-.,]*"), edit_));
+  SetInner(edit_);
+  const auto arrow = [this](Qt::ArrowType type, int by) {
+    auto* button = new QToolButton(this);
+    button->setArrowType(type);
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QToolButton::clicked, [this, by] { Step(by); });
+    return button;
+  };
+  up_ = arrow(Qt::UpArrow, 1);
+  down_ = arrow(Qt::DownArrow, -1);
+  SetValue(0);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event) {
+  TWinControl::resizeEvent(event);
+  const int arrows = 14;
+  edit_->setGeometry(0, 0, std::max(width() - arrows, 0), height());
+  up_->setGeometry(width() - arrows, 0, arrows, height() / 2);
+  down_->setGeometry(width() - arrows, height() / 2, arrows, height() - height() / 2);
+}
+
+void TSpinEdit::SetMaxLength(int length) {
+  edit_->setMaxLength(length);
+}
+
+int TSpinEdit::Value() const {
+  bool whole = false;
+  const int value = edit_->text().trimmed().toInt(&whole);
+  return whole ? std::clamp(value, MinValue, MaxValue) : MinValue;
+}
+
+void TSpinEdit::SetValue(int value) {
+  edit_->setText(QString::number(std::clamp(value, MinValue, MaxValue)));
+}
+
+std::string TSpinEdit::Text() const {
+  return edit_->text().toStdString();
+}
+
+void TSpinEdit::SetText(const std::string& text) {
+  edit_->setText(QString::fromStdString(text));
+}
+
+void TSpinEdit::Step(int by) {
+  SetValue(Value() + by);
+}
+
+// ---- TScrollBar ----
+
+TScrollBar::TScrollBar(QWidget* parent)
+    : TWinControl(parent), bar_(new QScrollBar(Qt::Horizontal, this)) {
+  bar_->setInvertedControls(false);  // Left goes towards the minimum, as the bar is drawn
+  QObject::connect(bar_, &QScrollBar::valueChanged, [this](int) {
+    if (OnChange) {
+      Guarded(OnChange);
+    }
+  });
+  SetInner(bar_);
+}
+
+void TScrollBar::SetRange(int min, int max) {
+  bar_->setRange(min, max);
+}
+
+void TScrollBar::SetSteps(int smallChange, int largeChange) {
+  bar_->setSingleStep(smallChange);
+  bar_->setPageStep(largeChange);
+}
+
+int TScrollBar::Position() const {
+  return bar_->value();
+}
+
+void TScrollBar::SetPosition(int position) {
+  bar_->setValue(std::clamp(position, bar_->minimum(), bar_->maximum()));
 }
 
 // ---- TBevel ----

@@ -134,6 +134,48 @@ class TRadioButton : public TWinControl {
   QRadioButton* button_;
 };
 
+// A number box: an edit field with up and down buttons. The buttons and the Up
+// and Down keys step by 1 within the range; only digits, "+", "-" and the
+// decimal separator can be typed, at most MaxLength of them. A typed value
+// outside the range is pulled to the nearer bound when the box loses the focus;
+// text that is no whole number reads as the minimum.
+class TSpinEdit : public TWinControl {
+ public:
+  explicit TSpinEdit(QWidget* parent);
+  int MinValue = 0;
+  int MaxValue = 100;
+  void SetMaxLength(int length);
+  int Value() const;
+  void SetValue(int value);  // pulled into the range
+  std::string Text() const;
+  void SetText(const std::string& text);  // as typed, not yet checked
+  void Step(int by);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QLineEdit* edit_;
+  QWidget* up_;
+  QWidget* down_;
+};
+
+class QScrollBar;
+
+// A horizontal scroll bar whose position is a value between Min and Max.
+class TScrollBar : public TWinControl {
+ public:
+  explicit TScrollBar(QWidget* parent);
+  void SetRange(int min, int max);
+  void SetSteps(int smallChange, int largeChange);
+  int Position() const;
+  void SetPosition(int position);  // pulled into the range
+  std::function<void()> OnChange;
+
+ private:
+  QScrollBar* bar_;
+};
+
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine };
 enum class TBevelStyle { bsLowered, bsRaised };
 

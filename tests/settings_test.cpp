@@ -1,0 +1,143 @@
+// The settings dialog: load, change, save or cancel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "builder/ProjectFile.h"
+#include "builder/SMSetF.h"
+#include "tests/KeyDriver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_ = fs::current_path();
+    dir_ = fs::temp_directory_path() / ("lumora-settings-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    ProjectFile = "SHOW.SSJ";
+    ProjectRec = formats::NewProjectSettings();
+    ProjectRec.Pictures[0].SetName("A.BMP");
+    ProjectRec.PictureCount = 1;
+    savedForms_ = Application->ModalFormHandler;
+  }
+  void TearDown() override {
+    Application->ModalFormHandler = savedForms_;
+    Application->ColorDialogHandler = nullptr;
+    fs::current_path(start_);
+    fs::remove_all(dir_);
+  }
+  formats::SaverSettings Saved() const {
+    std::ifstream file(dir_ / "SHOW.SSJ", std::ios::binary);
+    formats::SaverSettingsBytes bytes{};
+    file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    return formats::DecodeSettings(bytes);
+  }
+  fs::path dir_;
+  fs::path start_;
+  std::function<void(TForm&)> savedForms_;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, ANewProjectOpensInRandomModeAndSavesFloatKeepingTheRest) {
+  Application->ModalFormHandler = [](TForm& form) {
+    auto& dialog = dynamic_cast<TSMSetForm&>(form);
+    EXPECT_TRUE(dialog.RadioButton1->Checked());
+    EXPECT_TRUE(dialog.RandomPnl->Visible());
+    EXPECT_FALSE(dialog.floatPnl->Visible());
+    EXPECT_EQ(dialog.SpinEdit1->Value(), 3);
+    EXPECT_EQ(dialog.SpinEdit2->Value(), 2);
+    EXPECT_EQ(dialog.BackPnl->Color(), 0x800000);
+    dialog.RadioButton2->SetChecked(true);
+    EXPECT_FALSE(dialog.RandomPnl->Visible());
+    EXPECT_TRUE(dialog.floatPnl->Visible());
+    EXPECT_EQ(dialog.ScrollBar1->Position(), 990);
+    EXPECT_EQ(dialog.SpinEdit3->Value(), 5);
+    EXPECT_FALSE(dialog.BitBtn1->Default());  // Enter does not save
+    dialog.BitBtn1->Click();
+  };
+  EditSettings();
+  formats::SaverSettings expected = formats::NewProjectSettings();
+  expected.Pictures[0].SetName("A.BMP");
+  expected.PictureCount = 1;
+  expected.FloatMode = 1;
+  EXPECT_EQ(ProjectRec, expected);
+  EXPECT_EQ(Saved(), expected);  // the whole record, slots and count included
+}
+
+TEST_F(SettingsTest, CancelAfterChangesLeavesEverything) {
+  Application->ColorDialogHandler = [](TColor& color) {
+    color = RGB(255, 0, 0);
+    return true;
+  };
+  Application->ModalFormHandler = [](TForm& form) {
+    auto& dialog = dynamic_cast<TSMSetForm&>(form);
+    dialog.Button1->Click();
+    EXPECT_EQ(dialog.BackPnl->Color(), RGB(255, 0, 0));
+    dialog.SpinEdit1->SetValue(9);
+    dialog.RadioButton2->SetChecked(true);
+    dialog.BitBtn2->Click();
+  };
+  const formats::SaverSettings before = ProjectRec;
+  EditSettings();
+  EXPECT_EQ(ProjectRec, before);
+  EXPECT_FALSE(fs::exists(dir_ / "SHOW.SSJ"));
+}
+
+TEST_F(SettingsTest, ValuesOutsideTheirRangesArePulledIn) {
+  const struct {
+    std::int32_t formats::SaverSettings::*field;
+    std::int32_t stored;
+    std::int32_t saved;
+  } cases[] = {
+      {&formats::SaverSettings::FloatSpeed, 5000, 999},
+      {&formats::SaverSettings::FloatSpeed, -3, 899},
+      {&formats::SaverSettings::RandomTimes, 0, 1},
+      {&formats::SaverSettings::RandomSeconds, 99, 60},
+      {&formats::SaverSettings::FloatSeconds, 1, 2},
+  };
+  for (const auto& c : cases) {
+    ProjectRec = formats::NewProjectSettings();
+    ProjectRec.*c.field = c.stored;
+    Application->ModalFormHandler = [](TForm& form) {
+      dynamic_cast<TSMSetForm&>(form).BitBtn1->Click();
+    };
+    EditSettings();
+    EXPECT_EQ(ProjectRec.*c.field, c.saved) << c.stored;
+    EXPECT_EQ(Saved().*c.field, c.saved) << c.stored;
+  }
+}
+
+TEST_F(SettingsTest, TypedValuesByKeyboard) {
+  ProjectRec.FloatMode = 1;
+  keys::WithModalOnScreen([] { EditSettings(); },
+                          [](TForm& form) {
+                            auto& dialog = dynamic_cast<TSMSetForm&>(form);
+                            const auto type = [&](TSpinEdit* box, const std::string& text) {
+                              box->SetFocus();
+                              keys::Press(&dialog, Qt::Key_A, Qt::ControlModifier);
+                              keys::Type(&dialog, text);
+                              keys::Press(&dialog, Qt::Key_Tab);  // the focus leaves the box
+                            };
+                            type(dialog.SpinEdit3, "0");
+                            EXPECT_EQ(dialog.SpinEdit3->Text(), "2");
+                            type(dialog.SpinEdit1, "99");  // on the hidden random panel too
+                            EXPECT_EQ(dialog.SpinEdit1->Text(), "60");
+                            dialog.SpinEdit2->SetText("-");  // a box left holding "-"
+                            dialog.ScrollBar1->SetFocus();
+                            keys::Press(&dialog, Qt::Key_Left);  // one step towards slow
+                            QTest::mouseClick(keys::WindowOf(&dialog), Qt::LeftButton, {},
+                                              dialog.BitBtn1->mapTo(&dialog, QPoint(30, 12)));
+                          });
+  EXPECT_EQ(ProjectRec.FloatSeconds, 2);
+  EXPECT_EQ(ProjectRec.RandomSeconds, 60);
+  EXPECT_EQ(ProjectRec.RandomTimes, 1);
+  EXPECT_EQ(ProjectRec.FloatSpeed, 989);
+  EXPECT_EQ(Saved(), ProjectRec);
+}
