@@ -57,12 +57,14 @@ std::string BareFileName(const std::string& path) {
 
 namespace {
 
-constexpr std::int64_t PackBlockSize = 2048;
+// Large enough that a 100 MB pack is not 100,000 system calls; small enough that
+// no picture is ever held whole.
+constexpr std::int64_t PackBlockSize = 64 * 1024;
 
 // Copies source into target until the source ends or a write falls short;
 // true when the last read and write moved the same number of bytes.
 bool CopyBlocks(TUntypedFile& source, TUntypedFile& target) {
-  std::array<std::uint8_t, PackBlockSize> block{};
+  std::vector<std::uint8_t> block(PackBlockSize);
   std::int64_t read = 0;
   std::int64_t written = 0;
   do {

@@ -34,10 +34,10 @@ bool IsValidFileName(const std::string& name);
 // The name without folder and without its last extension.
 std::string BareFileName(const std::string& path);
 
-// Copies in 2048-byte blocks. 0 done, 1 same name, 2 source not opened,
+// Copies in blocks of 64 KiB. 0 done, 1 same name, 2 source not opened,
 // 3 target not created, 4 short write; read and write failures raise EInOutError.
 int CopyFileBlocks(const std::string& source, const std::string& target);
-// Appends source to PackFile in 2048-byte blocks: 0, 2 or 4 as above.
+// Appends source to PackFile in blocks of 64 KiB: 0, 2 or 4 as above.
 int AppendToPackFile(const std::string& source);
 // Copies in 8192-byte blocks; a folder as target keeps the source's name inside it.
 // Raises EFOpenError "Cannot open file %s" or EFCreateError "Cannot create file %s".
