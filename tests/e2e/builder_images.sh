@@ -84,16 +84,43 @@ wait_for_no_window "Press F1 for Help"
   fail "slot 1 does not name IMG_2024.JPG"
 echo "ok: OK saved PictureCount 1 and IMG_2024.JPG in slot 1"
 
-# View and Compile are enabled now: each answers.
-for key in alt+v alt+c; do
-  wait_for_focus "$main"
-  xdotool key "$key"
-  box=$(wait_for_window "Information")
-  wait_for_focus "$box"
-  xdotool key Return
-  wait_for_no_window "Information"
-done
-echo "ok: View and Compile are enabled"
+# View is enabled now (it answers), and Compile makes the saver.
+wait_for_focus "$main"
+xdotool key alt+v
+box=$(wait_for_window "Information")
+wait_for_focus "$box"
+xdotool key Return
+wait_for_no_window "Information"
+wait_for_focus "$main"
+xdotool key alt+c
+wait_for_window WaitForm >/dev/null
+told=$(wait_for_window "Information")
+wait_for_focus "$told"
+xdotool key Return
+wait_for_no_window "Information"
+wait_for_no_window WaitForm
+[ -x "$WORK/proj/SHOW.SCR" ] || fail "no runnable SHOW.SCR"
+[ ! -e "$WORK/proj/SHOW.SSC" ] || fail "the pack file was left behind"
+"$BIN/make_pack" saver "$BIN/LUMORA.BIN" "$WORK/expected.SCR" "$WORK/proj/IMG_2024.JPG"
+cmp -s "$WORK/proj/SHOW.SCR" "$WORK/expected.SCR" ||
+  fail "SHOW.SCR is not the stub followed by the pack of the project"
+echo "ok: Compile showed the wait window and wrote SHOW.SCR: the stub and the project's pack"
+
+# The compiled saver runs on its own and shows the picture.
+"$WORK/proj/SHOW.SCR" /S 2>>"$WORK/err" &
+saver_pid=$!
+CHILD_PIDS+=("$saver_pid")
+saver=$(wait_for_window SSForm)
+picture() {
+  screenshot "$WORK/saver.png"
+  [ "$("$BIN/shot_probe" "$WORK/saver.png" 000080 | awk '{print $3 - $1, $4 - $2}')" = "300 200" ]
+}
+wait_until 5 "the compiled saver does not show the picture" picture
+xdotool windowfocus --sync "$saver" 2>/dev/null || true
+xdotool key Escape
+wait_for_exit "$saver_pid"
+[ "$EXIT_STATUS" -eq 0 ] || fail "the compiled saver ended with status $EXIT_STATUS"
+echo "ok: SHOW.SCR /S shows the picture on its own and ends on a key"
 
 : >"$WORK/err"
 xdotool mousemove 512 516 click 1   # Quit
