@@ -29,7 +29,17 @@ class CompilerTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::current_path(dir_);
-    ProgramDir = ExtractFilePath(ProgramFileName());  // LUMORA.BIN lies beside the tests
+    // A stand-in for LUMORA.BIN beside the builder (a sanitizer build makes no real one).
+    programDir_ = (dir_ / "program").string() + "/";
+    fs::create_directories(programDir_);
+    Bytes stub(formats::PackOffset);
+    for (std::size_t i = 0; i < stub.size(); ++i) {
+      stub[i] = static_cast<std::uint8_t>(i % 251);
+    }
+    std::ofstream(programDir_ + "LUMORA.BIN", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stub.data()),
+               static_cast<std::streamsize>(stub.size()));
+    ProgramDir = programDir_;
     ProjectDir = dir_.string() + "/";
     ProjectFile = "SHOW.SSJ";
     ProjectRec = formats::NewProjectSettings();
@@ -73,6 +83,7 @@ class CompilerTest : public ::testing::Test {
 
   fs::path dir_;
   fs::path start_;
+  std::string programDir_;
   std::vector<TMessageBoxRequest> boxes_;
   std::function<TModalResult(const TMessageBoxRequest&)> saved_;
 };
@@ -138,7 +149,7 @@ TEST_F(CompilerTest, FailuresNameTheFileAndLeaveTheEarlierSaver) {
   for (const auto& c : cases) {
     boxes_.clear();
     Slots({"A.BMP"});
-    ProgramDir = ExtractFilePath(ProgramFileName());
+    ProgramDir = programDir_;
     fs::remove_all(dir_ / "SHOW.SCR.part");
     ProjectRec.BackColor = 0x123456;  // would change the saver, were one written
     c.arrange();
@@ -154,6 +165,7 @@ TEST_F(CompilerTest, TheCompileButtonWaitsASecondThenTellsWhereTheSaverIs) {
   Slots({"A.BMP"});
   TSSMenuForm* form = nullptr;
   Application->CreateForm(form);
+  ProgramDir = programDir_;  // the window's creation points it at the builder's own folder
   QElapsedTimer clock;
   clock.start();
   form->CompileBtn->SetEnabled(true);
