@@ -6,25 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "bench/PeakMemory.h"
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
 #include "platform/Classes.h"
 #include "platform/Forms.h"
-
-namespace {
-
-long PeakRssKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stol(line.substr(6));
-    }
-  }
-  return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -6,14 +6,6 @@
 
 namespace {
 
-TLabel* MakeLabel(QWidget* parent, int left, int top, const std::string& caption) {
-  auto* label = new TLabel(parent);
-  label->SetBounds(left, top, 150, 16);
-  label->SetFontColor(clWhite);
-  label->SetCaption(caption);
-  return label;
-}
-
 TSpinEdit* MakeSpin(QWidget* parent, int left, int top, int min, int max) {
   auto* spin = new TSpinEdit(parent);
   spin->SetBounds(left, top, 37, 22);
@@ -70,17 +62,17 @@ TSMSetForm::TSMSetForm() {
   RadioButton2->SetCaption("Float");
 
   RandomPnl = MakeModePanel(GroupBox1, 56, 109);
-  Label6 = MakeLabel(RandomPnl, 24, 8, "Display each Image for");
+  Label6 = MakeDialogLabel(RandomPnl, 24, 8, "Display each Image for");
   SpinEdit1 = MakeSpin(RandomPnl, 50, 24, 1, 60);
-  Label7 = MakeLabel(RandomPnl, 96, 28, "Seconds");
-  Label8 = MakeLabel(RandomPnl, 24, 56, "Display each Image ");
+  Label7 = MakeDialogLabel(RandomPnl, 96, 28, "Seconds");
+  Label8 = MakeDialogLabel(RandomPnl, 24, 56, "Display each Image ");
   SpinEdit2 = MakeSpin(RandomPnl, 50, 72, 1, 15);
-  Times = MakeLabel(RandomPnl, 94, 75, "Times");
+  Times = MakeDialogLabel(RandomPnl, 94, 75, "Times");
 
   floatPnl = MakeModePanel(GroupBox1, 55, 111);
-  Label1 = MakeLabel(floatPnl, 56, 8, "Float Speed");
-  Label2 = MakeLabel(floatPnl, 14, 8, "");
-  Label3 = MakeLabel(floatPnl, 158, 8, "");
+  Label1 = MakeDialogLabel(floatPnl, 56, 8, "Float Speed");
+  Label2 = MakeDialogLabel(floatPnl, 14, 8, "");
+  Label3 = MakeDialogLabel(floatPnl, 158, 8, "");
   for (TLabel* sign : {Label2, Label3}) {
     sign->Font.Size = 14;
     sign->Font.Bold = true;
@@ -92,9 +84,9 @@ TSMSetForm::TSMSetForm() {
   ScrollBar1->SetBounds(11, 32, 161, 16);
   ScrollBar1->SetRange(899, 999);
   ScrollBar1->SetSteps(1, 10);
-  label4 = MakeLabel(floatPnl, 27, 60, "Change Image every");
+  label4 = MakeDialogLabel(floatPnl, 27, 60, "Change Image every");
   SpinEdit3 = MakeSpin(floatPnl, 51, 78, 2, 60);
-  Label5 = MakeLabel(floatPnl, 94, 81, "Seconds");
+  Label5 = MakeDialogLabel(floatPnl, 94, 81, "Seconds");
 
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetBounds(104, 184, 75, 25);

@@ -9,6 +9,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 
 TUntypedFile PackFile;
@@ -23,6 +24,14 @@ void SetDialogLook(TForm& form, int helpContext, int clientWidth, int clientHeig
   form.SetColor(clTeal);
   form.Font.Bold = true;
   form.ApplyFont();
+}
+
+TLabel* MakeDialogLabel(QWidget* parent, int left, int top, const std::string& caption) {
+  auto* label = new TLabel(parent);  // owned by its parent
+  label->SetBounds(left, top, 150, 16);
+  label->SetFontColor(clWhite);
+  label->SetCaption(caption);
+  return label;
 }
 
 void ShowErrorBox(const std::string& message) {

@@ -18,10 +18,15 @@ constexpr std::uint16_t faDirectory = 0x10;
 constexpr std::uint16_t faArchive = 0x20;
 
 class TForm;
+class TLabel;
+class QWidget;
 
 // The look every builder dialog shares: caption and hint about F1, teal, bold,
 // centred on the screen, with its help context and client size.
 void SetDialogLook(TForm& form, int helpContext, int clientWidth, int clientHeight);
+
+// A white label on a dialog's teal, sized to its caption.
+TLabel* MakeDialogLabel(QWidget* parent, int left, int top, const std::string& caption);
 
 // "Error" box with the error icon and OK.
 void ShowErrorBox(const std::string& message);

@@ -9,14 +9,6 @@
 
 namespace {
 
-TLabel* MakeLabel(QWidget* parent, int left, int top, const std::string& caption) {
-  auto* label = new TLabel(parent);
-  label->SetBounds(left, top, 150, 16);
-  label->SetFontColor(clWhite);
-  label->SetCaption(caption);
-  return label;
-}
-
 TBitBtn* MakeButton(QWidget* parent, int left, const std::string& caption, const TBitmap& glyph) {
   auto* button = new TBitBtn(parent);
   button->SetBounds(left, 240, 89, 25);
@@ -74,17 +66,17 @@ TSMFindForm::TSMFindForm() {
   Panel1->Font.Bold = true;
   Panel1->ApplyFont();
 
-  DriveLbl = MakeLabel(Panel1, 16, 18, "Select  Drive :");
+  DriveLbl = MakeDialogLabel(Panel1, 16, 18, "Select  Drive :");
   DriveComboBox1 = new TDriveComboBox(Panel1);
   DriveComboBox1->SetBounds(112, 16, 209, 19);
 
-  DirectoryLbl = MakeLabel(Panel1, 16, 48, "Select a Folder ");
+  DirectoryLbl = MakeDialogLabel(Panel1, 16, 48, "Select a Folder ");
   Edit1 = new TEdit(Panel1);
   Edit1->SetBounds(16, 64, 161, 21);
   DirectoryListBox1 = new TDirectoryListBox(Panel1);
   DirectoryListBox1->SetBounds(176, 64, 145, 65);
 
-  FileLbl = MakeLabel(Panel1, 32, 142, "");
+  FileLbl = MakeDialogLabel(Panel1, 32, 142, "");
   FileLbl->Font.Size = 10;
   FileLbl->Font.Bold = true;
   FileLbl->ApplyFont();

@@ -2,19 +2,6 @@
 
 #include "builder/SMUtils.h"
 
-namespace {
-
-// The dialog's white labels.
-TLabel* MakeLabel(QWidget* parent, int left, int top, int width, const std::string& caption) {
-  auto* label = new TLabel(parent);
-  label->SetBounds(left, top, width, 16);
-  label->SetFontColor(clWhite);
-  label->SetCaption(caption);
-  return label;
-}
-
-}  // namespace
-
 TMakeDirForm::TMakeDirForm() {
   SetDialogLook(*this, 70, 350, 268);
 
@@ -23,12 +10,12 @@ TMakeDirForm::TMakeDirForm() {
   Panel1->BevelOuter = TBevelCut::bvLowered;
   Panel1->SetColor(clTeal);
 
-  DriveLbl = MakeLabel(Panel1, 16, 18, 90, "Select  Drive :");
+  DriveLbl = MakeDialogLabel(Panel1, 16, 18, "Select  Drive :");
 
   DriveComboBox1 = new TDriveComboBox(Panel1);
   DriveComboBox1->SetBounds(112, 16, 209, 22);
 
-  DirectoryLbl = MakeLabel(Panel1, 16, 48, 160, "Create or Select a Folder ");
+  DirectoryLbl = MakeDialogLabel(Panel1, 16, 48, "Create or Select a Folder ");
 
   Edit1 = new TEdit(Panel1);
   Edit1->SetBounds(16, 64, 161, 22);
@@ -36,7 +23,7 @@ TMakeDirForm::TMakeDirForm() {
   DirectoryListBox1 = new TDirectoryListBox(Panel1);
   DirectoryListBox1->SetBounds(176, 64, 145, 65);
 
-  FileLbl = MakeLabel(Panel1, 16, 142, 160, "");
+  FileLbl = MakeDialogLabel(Panel1, 16, 142, "");
   FileLbl->Font.Bold = true;
   FileLbl->Font.PixelHeight = 13;
   FileLbl->ApplyFont();
