@@ -4,7 +4,6 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
-#include "platform/ScopeExit.h"
 
 TGetGraphicForm::TGetGraphicForm() {
   setObjectName("GetGraphicForm");
@@ -51,9 +50,7 @@ void TGetGraphicForm::BitBtn1Click() {
   if (Edit1->Text().empty()) {
     return;
   }
-  Hide();
-  const ScopeExit showAgain([this] { Show(); });
-  TestGraphic(Edit1->Text());
+  WhileHidden([this] { TestGraphic(Edit1->Text()); });
 }
 
 void TGetGraphicForm::FormCloseQuery(bool& canClose) {

@@ -7,7 +7,6 @@
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
 #include "builder/SMfindf.h"
-#include "platform/ScopeExit.h"
 
 namespace {
 
@@ -104,9 +103,9 @@ void TSSAddForm::SlotClick(const TControl& control) {
 }
 
 void TSSAddForm::BitBtn2Click() {
-  Hide();
-  const ScopeExit showAgain([this] { Show(); });
-  if (!GetGraphic(LastGraphic)) {
+  bool picked = false;
+  WhileHidden([this, &picked] { picked = GetGraphic(LastGraphic); });
+  if (!picked) {
     return;
   }
   // A slot keeps 12 characters; a longer name is not cut into one that names nothing.
@@ -124,10 +123,8 @@ void TSSAddForm::BitBtn3Click() {
   if (Slot(CurrentSlot).Empty()) {
     return;
   }
-  Hide();
-  const ScopeExit showAgain([this] { Show(); });
   LastGraphic = Slot(CurrentSlot).Name();
-  TestGraphic(LastGraphic);
+  WhileHidden([this] { TestGraphic(LastGraphic); });
 }
 
 void TSSAddForm::BitBtn4Click() {
@@ -136,9 +133,7 @@ void TSSAddForm::BitBtn4Click() {
 }
 
 void TSSAddForm::BitBtn5Click() {
-  Hide();
-  const ScopeExit showAgain([this] { Show(); });
-  FindGraphic();
+  WhileHidden([] { FindGraphic(); });
 }
 
 void CommitImageList() {

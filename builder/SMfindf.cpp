@@ -131,9 +131,7 @@ void TSMFindForm::BitBtn1Click() {
   if (Edit2->Text().empty()) {
     return;
   }
-  Hide();
-  const ScopeExit showAgain([this] { Show(); });
-  TestGraphic(Edit2->Text());
+  WhileHidden([this] { TestGraphic(Edit2->Text()); });
 }
 
 void TSMFindForm::BitBtn3Click() {

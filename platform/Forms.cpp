@@ -371,6 +371,12 @@ void TForm::Show() {
   activateWindow();
 }
 
+void TForm::WhileHidden(const std::function<void()>& nested) {
+  hide();
+  const ScopeExit showAgain([this] { Show(); });
+  nested();
+}
+
 void TForm::Close() {
   close();
 }

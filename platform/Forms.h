@@ -40,6 +40,9 @@ class TForm : public TControl {
   void SetBounds(int left, int top, int width, int height) override;
 
   void Show();
+  // Hides the window while nested (another dialog) runs, and shows it again
+  // however nested ends.
+  void WhileHidden(const std::function<void()>& nested);
   void Close();
   TModalResult ShowModal();
   // Destroys the window once the messages already queued are handled.
