@@ -59,32 +59,10 @@ std::optional<std::string> PackProblem(const formats::PackHead& pack,
 
 using namespace ssheadF;
 
-TSSForm::TSSForm() {
+TSSForm::TSSForm() : TSlideShowForm(SaverSettings, MovingLeft, MovingUp) {
   setObjectName("SSForm");
   SetCaption("SSForm");
-  BorderStyle = TBorderStyle::bsNone;
-  FormStyle = TFormStyle::fsStayOnTop;
-  SetWindowState(TWindowState::wsMaximized);
   KeyPreview = false;
-
-  Panel1 = new TPanel(this);
-  Panel1->SetAlign(TAlign::alClient);
-  Panel1->BevelOuter = TBevelCut::bvNone;
-
-  EnhImage1 = new TEnhImage(Panel1);
-  EnhImage1->SetAutoSize(true);
-
-  // Nothing of the show runs before the pack has been accepted: the window's
-  // activation starts both timers.
-  Timer1 = new TTimer(this);
-  Timer1->SetInterval(1000);
-  Timer1->SetEnabled(false);
-  Timer2 = new TTimer(this);
-  Timer2->SetInterval(1000);
-  Timer2->SetEnabled(false);
-
-  Timer1->OnTimer = [this] { Timer1Timer(); };
-  Timer2->OnTimer = [this] { Timer2Timer(); };
 
   OnCreate = [this] { FormCreate(); };
   OnActivate = [this] { FormActivate(); };
@@ -117,40 +95,13 @@ void TSSForm::FormCreate() {
   ApplySettings();
 }
 
-void TSSForm::ApplySettings() {
-  Panel1->SetColor(SaverSettings.BackColor);
-  HideMouseCursor();
-  Timer1->SetInterval(SaverSettings.FloatMode != 0 ? 1000 - SaverSettings.FloatSpeed : 1000);
-  SetCapture(this);
-}
-
 // ---- the slide show ----
 
 void TSSForm::FormActivate() {
   SetWindowState(TWindowState::wsMaximized);
   LastMouseX = -1;
   LastMouseY = -1;
-  Randomize();
-  TickCount = 0;
-  PlaceCount = 1;
-  SecondCount = 0;
-  Timer1->SetEnabled(true);
-  Timer2->SetEnabled(true);
-  EnhImage1->Hide();
-  PictureIndex = 1;
-  LoadPicture();
-  PlaceAtRandom();
-  EnhImage1->Show();
-  MovingUp = true;  // a floating picture starts towards the top left
-  MovingLeft = true;
-  SetCapture(this);
-}
-
-void TSSForm::PlaceAtRandom() {
-  const int x = Random(ClientWidth() - EnhImage1->Width());
-  const int y = Random(ClientHeight() - EnhImage1->Height());
-  EnhImage1->SetTop(y);
-  EnhImage1->SetLeft(x);
+  StartShow();
 }
 
 namespace {
@@ -245,83 +196,6 @@ void TSSForm::RestorePicture(std::int32_t index) {
     shownIndex_ = index;
   } catch (const std::exception&) {
     // It loaded before; if it no longer does, the screen shows the background.
-  }
-}
-
-void TSSForm::PlaceRandomly() {
-  ++PlaceCount;
-  EnhImage1->Hide();
-  Repaint();
-  PlaceAtRandom();
-  EnhImage1->Show();
-}
-
-void TSSForm::FloatStep() {
-  // A picture that fills the panel cannot move; hiding and showing it would only
-  // repaint the whole screen on every step. Its direction still follows the edges.
-  const bool moves = EnhImage1->Align() == TAlign::alNone;
-  if (moves) {
-    EnhImage1->Hide();
-  }
-  // The left and top edges are tested before the move, the right and bottom after it.
-  if (EnhImage1->Left() <= 0) {
-    MovingLeft = false;
-  }
-  if (EnhImage1->Top() <= 0) {
-    MovingUp = false;
-  }
-  if (moves) {
-    EnhImage1->SetLeft(MovingLeft ? EnhImage1->Left() - 5 : EnhImage1->Left() + 5);
-    EnhImage1->SetTop(MovingUp ? EnhImage1->Top() - 5 : EnhImage1->Top() + 5);
-  }
-  if (ClientWidth() - EnhImage1->Width() < EnhImage1->Left()) {
-    MovingLeft = true;
-  }
-  if (ClientHeight() - EnhImage1->Height() < EnhImage1->Top()) {
-    MovingUp = true;
-  }
-  if (moves) {
-    EnhImage1->Show();
-  }
-}
-
-void TSSForm::NextPicture() {
-  ++PictureIndex;
-  if (PictureIndex > SaverSettings.PictureCount) {
-    PictureIndex = 1;
-  }
-  if (SaverSettings.PictureCount > 1) {
-    LoadPicture();
-  }
-}
-
-void TSSForm::Timer2Timer() {
-  ++SecondCount;
-}
-
-void TSSForm::Timer1Timer() {
-  ++TickCount;
-  if (SaverSettings.FloatMode != 0) {
-    if (SecondCount >= SaverSettings.FloatSeconds) {
-      Timer2->SetEnabled(false);
-      SecondCount = 0;
-      // Whether or not the next picture loads, its second count starts again.
-      const ScopeExit restart([this] { Timer2->SetEnabled(true); });
-      NextPicture();
-    }
-    FloatStep();
-  } else if (TickCount >= SaverSettings.RandomSeconds) {
-    if (PlaceCount != SaverSettings.RandomTimes) {
-      TickCount = 0;
-      PlaceRandomly();
-    } else {
-      NextPicture();
-      PlaceCount = 0;
-      TickCount = 0;
-      Timer1->SetEnabled(false);
-      PlaceRandomly();
-      Timer1->SetEnabled(true);
-    }
   }
 }
 

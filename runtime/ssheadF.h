@@ -7,45 +7,26 @@
 
 #include "formats/Pack.h"
 #include "formats/SaverSettings.h"
-#include "imaging/EnhImage.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "runtime/SlideShow.h"
 
-class TSSForm : public TForm {
+class TSSForm : public TSlideShowForm {
  public:
   TSSForm();
 
-  TPanel* Panel1;
-  TEnhImage* EnhImage1;
-  TTimer* Timer1;
-  TTimer* Timer2;
-
   void FormCreate();
-  // Colours the window, hides the pointer, sets the step timer and takes the mouse.
-  void ApplySettings();
   void FormActivate();
   void FormClose(TCloseAction& action);
   void FormKeyDown(Word& key, TShiftState shift);
   void FormKeyPress(char& key);
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TShiftState shift, int x, int y);
-  void Timer1Timer();
-  void Timer2Timer();
+  // Reads slot PictureIndex from the running file and puts it at a random place.
+  void LoadPicture() override;
 
-  void LoadPicture();
-  void PlaceRandomly();
-  void FloatStep();
-
-  std::int32_t TickCount = 0;     // Timer1 ticks since the last placement
-  std::int32_t SecondCount = 0;   // Timer2 ticks since the last picture change
-  std::int32_t PlaceCount = 0;    // placements of the current picture
-  std::int32_t PictureIndex = 1;  // slot on screen, 1-based
-  std::int32_t LastMouseX = -1;   // mouse reference point; -1, -1 = none yet
+  std::int32_t LastMouseX = -1;  // mouse reference point; -1, -1 = none yet
   std::int32_t LastMouseY = -1;
 
  private:
-  void PlaceAtRandom();
-  void NextPicture();
   void RestorePicture(std::int32_t index);
 
   std::int32_t shownIndex_ = 0;  // the slot whose picture EnhImage1 holds; 0 = none
