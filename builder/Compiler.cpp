@@ -73,10 +73,6 @@ void MakeRunnable(const std::string& name) {
 
 }  // namespace
 
-bool IsBareSlotName(const std::string& name) {
-  return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
-}
-
 void WritePackFile(const formats::NameList& names) {
   const std::string packName = PackFileName();
   PackFile.Rewrite(packName);
@@ -96,7 +92,7 @@ bool CompileSaver() {
       continue;
     }
     // Only files of the project folder go into a saver the user may hand on.
-    if (!IsBareSlotName(name) || !FileExists(name)) {
+    if (!ProjectPictureExists(name)) {
       ShowErrorBox("The graphic " + name + " was not found.");
       return false;
     }

@@ -13,5 +13,3 @@ bool CompileSaver();
 void WritePackFile(const formats::NameList& names);
 // The words of the success message.
 std::string CompiledMessage();
-// A slot name names a file of the project folder only: no folder part, not "." or "..".
-bool IsBareSlotName(const std::string& name);

@@ -98,3 +98,11 @@ void SaveProject() {
 void SetProjectDefaults() {
   ProjectRec = formats::NewProjectSettings();
 }
+
+bool IsBareSlotName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
+bool ProjectPictureExists(const std::string& name) {
+  return IsBareSlotName(name) && FileExists(name);
+}

@@ -25,3 +25,10 @@ void LoadProject();
 // permission for its owner is refused with "File access denied".
 void SaveProject();
 void SetProjectDefaults();
+
+// A slot name names a file of the project folder only: no folder part, not "." or "..".
+bool IsBareSlotName(const std::string& name);
+// Whether the slot name is a picture file of the project folder (the current
+// directory). A project file from elsewhere may hold "../notes.txt" or
+// "/home/x/secret.jpg": such a name names no picture of the project.
+bool ProjectPictureExists(const std::string& name);

@@ -1,6 +1,5 @@
 #include "builder/SMImageF.h"
 
-#include "builder/Compiler.h"
 #include "builder/Glyphs.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMAddF.h"
@@ -141,8 +140,7 @@ void CommitImageList() {
   int count = 0;
   for (int slot = 1; slot <= SlotCount; ++slot) {
     const std::string name = Slot(slot).Name();
-    // A name with a folder part (a project file from elsewhere) names no picture of the project.
-    if (!name.empty() && IsBareSlotName(name) && FileExists(name)) {
+    if (!name.empty() && ProjectPictureExists(name)) {
       kept[static_cast<std::size_t>(count++)] = name;
     }
   }

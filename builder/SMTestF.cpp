@@ -42,11 +42,7 @@ const TBitmap& TSMTestForm::Picture() const {
   return IsJpeg ? static_cast<const TBitmap&>(JpegPicture) : BmpPicture;
 }
 
-TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight) {
-  if (width < panelWidth && height < panelHeight) {
-    return TPoint{width, height};
-  }
-  // Half size, also for a picture exactly as wide or as tall as the panel.
+TPoint HalfSizeToFit(int width, int height, int panelWidth, int panelHeight) {
   TPoint size{width / 2, height / 2};
   if (size.X > panelWidth || size.Y > panelHeight) {
     // A big photo halved still overflows: smaller yet, proportions kept, so all of it shows.
@@ -55,6 +51,14 @@ TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight) {
     size = TPoint{static_cast<int>(size.X * scale), static_cast<int>(size.Y * scale)};
   }
   return size;
+}
+
+TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight) {
+  if (width < panelWidth && height < panelHeight) {
+    return TPoint{width, height};
+  }
+  // Half size, also for a picture exactly as wide or as tall as the panel.
+  return HalfSizeToFit(width, height, panelWidth, panelHeight);
 }
 
 void TSMTestForm::FormActivate() {

@@ -32,6 +32,9 @@ class TSMTestForm : public TForm {
   const TBitmap& Picture() const;
 };
 
+// Half the picture's size, and smaller yet (proportions kept) where half still
+// overflows the panel.
+TPoint HalfSizeToFit(int width, int height, int panelWidth, int panelHeight);
 // The size at which the view shows a picture of width x height on a panel of
 // panelWidth x panelHeight.
 TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight);

@@ -7,6 +7,7 @@
 #include "builder/SMImageF.h"
 #include "builder/SMSetF.h"
 #include "builder/SMUtils.h"
+#include "builder/SMViewF.h"
 #include "builder/SMWaitF.h"
 #include "builder/SMaboutf.h"
 #include "builder/SMstartf.h"
@@ -63,11 +64,6 @@ TButton* MakeButton(QWidget* parent, int left, int top, int width, int height,
 }
 
 const std::string PressF1 = " Press F1 for Help";
-
-void NotYetAvailable(const std::string& what) {
-  MessageDlg(what + " are not part of this version of Lumora yet.", TMsgDlgType::mtInformation,
-             mbOK, 0);
-}
 
 }  // namespace
 
@@ -253,7 +249,7 @@ void TSSMenuForm::SettingsBtnClick() {
 }
 
 void TSSMenuForm::ViewBtnClick() {
-  WithMenuHidden([] { NotYetAvailable("Previews"); });
+  WithMenuHidden([] { PreviewSaver(); });
 }
 
 void TSSMenuForm::CompileBtnClick() {

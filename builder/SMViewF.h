@@ -1,0 +1,49 @@
+// The preview: the project's pictures shown as its screen saver will show them,
+// from the files of the project folder and the settings in memory, without compiling.
+#pragma once
+
+#include <string>
+
+#include "imaging/JPEGBitmap.h"
+#include "platform/Types.h"
+#include "runtime/SlideShow.h"
+
+class TSMViewForm : public TSlideShowForm {
+ public:
+  TSMViewForm();
+
+  // Made once with the window and used for every picture of this preview.
+  TJPEGBitmap JpegPicture;
+  TBitmap BmpPicture;
+  bool IsJpeg = false;  // the kind of the picture being shown
+
+  void FormCreate();
+  void FormActivate();
+  void FormClose(TCloseAction& action);
+  void FormKeyDown(Word& key, TShiftState shift);
+  void FormKeyPress(char& key);
+  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+
+  // True when the file of every used slot is there; else says which is not.
+  bool CheckGraphics();
+  // Shows slot PictureIndex where the last picture stood; a missing file ends the preview.
+  void LoadPicture() override;
+
+ private:
+  // Says the file is gone and ends the preview.
+  void MissingGraphic(const std::string& name);
+};
+
+namespace SMViewF {
+// The float direction of the preview: towards the left edge, towards the top edge.
+extern bool MovingLeft;
+extern bool MovingUp;
+}  // namespace SMViewF
+
+// The box an oversized picture of width x height is drawn into on a panel of
+// panelWidth x panelHeight: half its size, and smaller yet (proportions kept)
+// where half does not fit.
+TPoint PreviewSize(int width, int height, int panelWidth, int panelHeight);
+
+// Runs the preview of the open project until a key or a click ends it.
+void PreviewSaver();
