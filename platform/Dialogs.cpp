@@ -96,11 +96,7 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   if (grabber != nullptr && grabber->isVisible()) {
     grabber->grabMouse();
   }
-  // The window below takes the keyboard again, also where no window manager
-  // hands the focus back.
-  if (!below.isNull() && below->isVisible()) {
-    below->activateWindow();
-  }
+  ActivateAgain(below);
   for (const auto& [button, result] : made) {
     if (box.clickedButton() == button) {
       if (result == mrNone && Sink() != nullptr) {
@@ -122,10 +118,18 @@ bool TColorDialog::Execute() {
   return ok;
 }
 
+void ActivateAgain(QWidget* below) {
+  if (below != nullptr && below->isVisible()) {
+    below->activateWindow();
+  }
+}
+
 bool ChooseColorOnScreen(TColor& color) {
   const TColor plain = ColorToRGB(color);
   const QColor initial(GetRValue(plain), GetGValue(plain), GetBValue(plain));
-  const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+  const QPointer<QWidget> below = QApplication::activeWindow();
+  const QColor chosen = QColorDialog::getColor(initial, below);
+  ActivateAgain(below);
   if (!chosen.isValid()) {
     return false;
   }

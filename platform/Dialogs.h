@@ -63,6 +63,11 @@ class TColorDialog {
 // Shows the chooser on screen; the application's default when no test answers it.
 bool ChooseColorOnScreen(TColor& color);
 
+class QWidget;
+// Gives the keyboard back to the window a nested dialog was shown over, also
+// where no window manager hands the focus back; nothing if it has gone or hides.
+void ActivateAgain(QWidget* below);
+
 // The caption follows the kind: "Warning", "Error", "Information", "Confirm".
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         int helpContext);

@@ -446,11 +446,7 @@ TModalResult TForm::ShowModal() {
   if (Application != nullptr) {
     Application->ModalEnded(this);
   }
-  // The window below takes the keyboard again, also where no window manager
-  // hands the focus back.
-  if (!below.isNull() && below->isVisible()) {
-    below->activateWindow();
-  }
+  ActivateAgain(below);
   return modalResult_;
 }
 

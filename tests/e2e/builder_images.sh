@@ -70,7 +70,7 @@ shown() {
   screenshot "$WORK/view.png"
   [ "$("$BIN/shot_probe" "$WORK/view.png" 000080 | cut -d' ' -f1-5)" = "362 284 662 484 60000" ]
 }
-wait_until 5 "the picture is not shown whole in the middle: $("$BIN/shot_probe" "$WORK/view.png" 000080)" shown
+wait_until 5 "the picture is not shown whole in the middle" shown
 xdotool key space
 wait_for_no_window SMTestForm
 echo "ok: the test view showed the picture whole, centred on the background; a key closed it"
@@ -84,13 +84,18 @@ wait_for_no_window "Press F1 for Help"
   fail "slot 1 does not name IMG_2024.JPG"
 echo "ok: OK saved PictureCount 1 and IMG_2024.JPG in slot 1"
 
-# View is enabled now (it answers), and Compile makes the saver.
+# View is enabled now: the preview shows the picture until a key; then Compile makes the saver.
 wait_for_focus "$main"
 xdotool key alt+v
-box=$(wait_for_window "Information")
-wait_for_focus "$box"
-xdotool key Return
-wait_for_no_window "Information"
+preview=$(wait_for_window SMViewForm)
+previewed() {
+  screenshot "$WORK/preview.png"
+  [ "$("$BIN/shot_probe" "$WORK/preview.png" 000080 | awk '{print $3 - $1, $4 - $2}')" = "300 200" ]
+}
+wait_until 5 "the preview does not show the picture" previewed
+xdotool windowfocus --sync "$preview" 2>/dev/null || true
+xdotool key Escape
+wait_for_no_window SMViewForm
 wait_for_focus "$main"
 xdotool key alt+c
 wait_for_window WaitForm >/dev/null
