@@ -13,6 +13,7 @@
 #include "builder/SSMenuF.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
+#include "tests/ProjectFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -27,11 +28,6 @@ std::string Bytes(const fs::path& path) {
 class BuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("lumora-builder-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
     ProjectFile.clear();
     ProjectRec = formats::SaverSettings{};
     savedBoxes_ = Application->MessageBoxHandler;
@@ -52,8 +48,6 @@ class BuilderTest : public ::testing::Test {
     Application->ModalFormHandler = savedForms_;
     Application->HelpHandler = nullptr;
     Application->OnHint = nullptr;
-    fs::current_path(start_);
-    fs::remove_all(dir_);
   }
 
   // Answers the location dialog: folder and name typed, then OK (or Cancel).
@@ -70,8 +64,8 @@ class BuilderTest : public ::testing::Test {
   bool Has(TWinControl* control) { return control->Focused(); }
 
   TSSMenuForm* form_ = nullptr;
-  fs::path dir_;
-  fs::path start_;
+  testing_files::ScratchFolder folder_{"builder"};
+  const fs::path& dir_ = folder_.Path();
   std::vector<std::string> boxes_;
   std::vector<int> help_;
   bool menuHiddenDuringDialog_ = false;

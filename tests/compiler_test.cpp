@@ -9,6 +9,7 @@
 #include "builder/ProjectFile.h"
 #include "builder/SSMenuF.h"
 #include "platform/Classes.h"
+#include "tests/ProjectFolder.h"
 #include "tests/SaverFile.h"
 
 namespace fs = std::filesystem;
@@ -24,11 +25,6 @@ Bytes Content(const fs::path& path) {
 class CompilerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("lumora-compile-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
     // A stand-in for LUMORA.BIN beside the builder (a sanitizer build makes no real one).
     programDir_ = (dir_ / "program").string() + "/";
     fs::create_directories(programDir_);
@@ -49,11 +45,7 @@ class CompilerTest : public ::testing::Test {
       return mrOk;
     };
   }
-  void TearDown() override {
-    Application->MessageBoxHandler = saved_;
-    fs::current_path(start_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { Application->MessageBoxHandler = saved_; }
   // A picture file of size bytes, each file's bytes its own.
   Bytes MakeFile(const std::string& name, std::size_t size) {
     Bytes bytes(size);
@@ -81,8 +73,8 @@ class CompilerTest : public ::testing::Test {
     return texts;
   }
 
-  fs::path dir_;
-  fs::path start_;
+  testing_files::ScratchFolder folder_{"compile"};
+  const fs::path& dir_ = folder_.Path();
   std::string programDir_;
   std::vector<TMessageBoxRequest> boxes_;
   std::function<TModalResult(const TMessageBoxRequest&)> saved_;

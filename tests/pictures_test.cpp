@@ -8,6 +8,7 @@
 #include "builder/SMTestF.h"
 #include "platform/Windows.h"
 #include "tests/KeyDriver.h"
+#include "tests/ProjectFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,41 +18,20 @@ namespace {
 class PicturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("lumora-pictures-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
     ProjectDir = dir_.string() + "/";
     ProjectRec = formats::NewProjectSettings();
-    savedBoxes_ = Application->MessageBoxHandler;
-    savedForms_ = Application->ModalFormHandler;
-    Application->MessageBoxHandler = [this](const TMessageBoxRequest& box) {
-      boxes_.push_back(box.Text);
-      return mrOk;
-    };
-  }
-  void TearDown() override {
-    Application->MessageBoxHandler = savedBoxes_;
-    Application->ModalFormHandler = savedForms_;
-    fs::current_path(start_);
-    fs::remove_all(dir_);
   }
   // A solid picture file in the project folder.
   template <class Bitmap = TBitmap>
   void MakePicture(const std::string& name, int width, int height) {
-    Bitmap bitmap;
-    bitmap.SetSize(width, height);
-    bitmap.Canvas()->Brush.Color = clRed;
-    bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
-    bitmap.SaveToFile((dir_ / name).string());
+    testing_files::MakePictureFile<Bitmap>(dir_ / name, width, height);
   }
 
-  fs::path dir_;
-  fs::path start_;
-  std::vector<std::string> boxes_;
-  std::function<TModalResult(const TMessageBoxRequest&)> savedBoxes_;
-  std::function<void(TForm&)> savedForms_;
+  testing_files::ScratchFolder folder_{"pictures"};
+  const fs::path& dir_ = folder_.Path();
+  const fs::path& start_ = folder_.Start();
+  testing_files::AnsweredBoxes answers_;
+  std::vector<std::string>& boxes_ = answers_.Texts;
 };
 
 }  // namespace

@@ -9,46 +9,30 @@
 #include "platform/SysUtils.h"
 #include "platform/Windows.h"
 #include "tests/KeyDriver.h"
+#include "tests/ProjectFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A project folder as the current directory, with boxes and forms answered by the test.
+// A project folder inside a scratch folder, with boxes and forms answered by the test.
 class PreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FixRandomSeed(20261217);
-    start_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("lumora-preview-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "project");
-    fs::current_path(dir_ / "project");
+    fs::create_directories("project");
+    fs::current_path("project");
     ProjectDir = (dir_ / "project").string() + "/";
     ProjectRec = formats::NewProjectSettings();
-    savedBoxes_ = Application->MessageBoxHandler;
-    savedForms_ = Application->ModalFormHandler;
-    Application->MessageBoxHandler = [this](const TMessageBoxRequest& box) {
-      boxes_.push_back(box.Text);
-      return mrOk;
-    };
   }
   void TearDown() override {
-    Application->MessageBoxHandler = savedBoxes_;
-    Application->ModalFormHandler = savedForms_;
     FixRandomSeed(std::nullopt);
-    fs::current_path(start_);
-    fs::remove_all(dir_);
     ShowMouseCursor();
   }
   // A solid picture file; its width tells it apart from the others.
   template <class Bitmap = TBitmap>
   void MakePicture(const fs::path& path, int width, int height) {
-    Bitmap bitmap;
-    bitmap.SetSize(width, height);
-    bitmap.Canvas()->Brush.Color = clRed;
-    bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
-    bitmap.SaveToFile(path.string());
+    testing_files::MakePictureFile<Bitmap>(path, width, height);
   }
   // The project's slots, each with a picture file in the folder.
   void UsePictures(const std::vector<std::pair<std::string, int>>& pictures) {
@@ -83,12 +67,11 @@ class PreviewTest : public ::testing::Test {
     return TPoint{view.EnhImage1->Left(), view.EnhImage1->Top()};
   }
 
-  fs::path dir_;
-  fs::path start_;
+  testing_files::ScratchFolder folder_{"preview"};
+  const fs::path& dir_ = folder_.Path();
+  testing_files::AnsweredBoxes answers_;
+  std::vector<std::string>& boxes_ = answers_.Texts;
   bool shown_ = false;
-  std::vector<std::string> boxes_;
-  std::function<TModalResult(const TMessageBoxRequest&)> savedBoxes_;
-  std::function<void(TForm&)> savedForms_;
 };
 
 }  // namespace

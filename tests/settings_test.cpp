@@ -7,6 +7,7 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMSetF.h"
 #include "tests/KeyDriver.h"
+#include "tests/ProjectFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,11 +16,6 @@ namespace {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("lumora-settings-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
     ProjectFile = "SHOW.SSJ";
     ProjectRec = formats::NewProjectSettings();
     ProjectRec.Pictures[0].SetName("A.BMP");
@@ -29,8 +25,6 @@ class SettingsTest : public ::testing::Test {
   void TearDown() override {
     Application->ModalFormHandler = savedForms_;
     Application->ColorDialogHandler = nullptr;
-    fs::current_path(start_);
-    fs::remove_all(dir_);
   }
   formats::SaverSettings Saved() const {
     std::ifstream file(dir_ / "SHOW.SSJ", std::ios::binary);
@@ -38,8 +32,8 @@ class SettingsTest : public ::testing::Test {
     file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
     return formats::DecodeSettings(bytes);
   }
-  fs::path dir_;
-  fs::path start_;
+  testing_files::ScratchFolder folder_{"settings"};
+  const fs::path& dir_ = folder_.Path();
   std::function<void(TForm&)> savedForms_;
 };
 

@@ -15,15 +15,7 @@ CHILD_PIDS+=("$pid")
 main=$(wait_for_window "Lumora Ver 1.1")
 
 # A new project SHOW in the folder the builder started in.
-wait_for_focus "$main"
-xdotool key alt+s
-dialog=$(wait_for_window "Press F1 for Help")
-wait_for_focus "$dialog"
-xdotool key Tab Tab Tab
-xdotool type show
-xdotool key Return
-wait_for_file "$WORK/proj/SHOW.SSJ"
-wait_for_no_window "Press F1 for Help"
+new_project "$main" show "$WORK/proj/SHOW.SSJ"
 
 # click_button WINDOW X Y: a click in the middle of the 75 x 25 button at X, Y of the window.
 click_button() {
@@ -96,14 +88,7 @@ wait_until 5 "the preview does not show the picture" previewed
 xdotool windowfocus --sync "$preview" 2>/dev/null || true
 xdotool key Escape
 wait_for_no_window SMViewForm
-wait_for_focus "$main"
-xdotool key alt+c
-wait_for_window WaitForm >/dev/null
-told=$(wait_for_window "Information")
-wait_for_focus "$told"
-xdotool key Return
-wait_for_no_window "Information"
-wait_for_no_window WaitForm
+compile_project "$main"
 [ -x "$WORK/proj/SHOW.SCR" ] || fail "no runnable SHOW.SCR"
 [ ! -e "$WORK/proj/SHOW.SSC" ] || fail "the pack file was left behind"
 "$BIN/make_pack" saver "$BIN/LUMORA.BIN" "$WORK/expected.SCR" "$WORK/proj/IMG_2024.JPG"

@@ -23,15 +23,7 @@ click() {
 }
 
 # A new project ROAD in the folder the builder started in.
-wait_for_focus "$main"
-xdotool key alt+s
-dialog=$(wait_for_window "Press F1 for Help")
-wait_for_focus "$dialog"
-xdotool key Tab Tab Tab
-xdotool type road
-xdotool key Return
-wait_for_file "$WORK/proj/ROAD.SSJ"
-wait_for_no_window "Press F1 for Help"
+new_project "$main" road "$WORK/proj/ROAD.SSJ"
 
 # Images: slots 1 to 3, each chosen by its button and filled through the picker
 # with the file in that place of the list.
@@ -110,14 +102,7 @@ wait_for_no_window SMViewForm
 echo "ok: the preview floated the pictures on #336699; the mouse did not end it, a key did"
 
 # Compile: the wait window, then the success box.
-wait_for_focus "$main"
-xdotool key alt+c
-wait_for_window WaitForm >/dev/null
-told=$(wait_for_window "Information")
-wait_for_focus "$told"
-xdotool key Return
-wait_for_no_window "Information"
-wait_for_no_window WaitForm
+compile_project "$main"
 [ -x ROAD.SCR ] || fail "no runnable ROAD.SCR"
 make_saver "$WORK/expected.SCR" color=996633 float=1 A.JPG B.BMP C.JPG
 cmp -s ROAD.SCR "$WORK/expected.SCR" || fail "ROAD.SCR is not the stub followed by the project's pack"

@@ -78,15 +78,7 @@ done
 echo "ok: a new project made through the dialog: MYSAVER.SSJ with the defaults, label changed"
 
 # The keyboard alone: Select by its mnemonic, Tab to the name box, a name, Enter.
-wait_for_focus "$main"
-xdotool key alt+s
-dialog=$(wait_for_window "Press F1 for Help")
-wait_for_focus "$dialog"
-xdotool key Tab Tab Tab
-xdotool type "bykeys"
-xdotool key Return
-wait_for_file "$WORK/SAVERS/BYKEYS.SSJ"
-wait_for_no_window "Press F1 for Help"
+new_project "$main" bykeys "$WORK/SAVERS/BYKEYS.SSJ"
 echo "ok: a new project made with the keyboard alone (Enter on OK)"
 
 # Esc cancels the location dialog.

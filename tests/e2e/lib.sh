@@ -114,3 +114,34 @@ pixel() {
 make_saver() {
   "$BIN/make_pack" saver "$BIN/LUMORA.BIN" "$@"
 }
+
+# ---- the builder, driven as a person would ----
+
+# new_project MAIN NAME FILE: Start/Select, NAME typed into the location dialog,
+# Enter; waits for the project file FILE and the dialog to go.
+new_project() {
+  wait_for_focus "$1"
+  xdotool key alt+s
+  local dialog
+  dialog=$(wait_for_window "Press F1 for Help")
+  wait_for_focus "$dialog"
+  xdotool key Tab Tab Tab
+  xdotool type "$2"
+  xdotool key Return
+  wait_for_file "$3"
+  wait_for_no_window "Press F1 for Help"
+}
+
+# compile_project MAIN: Compile; the wait window comes up, then the success box,
+# which Enter closes.
+compile_project() {
+  wait_for_focus "$1"
+  xdotool key alt+c
+  wait_for_window WaitForm >/dev/null
+  local told
+  told=$(wait_for_window "Information")
+  wait_for_focus "$told"
+  xdotool key Return
+  wait_for_no_window "Information"
+  wait_for_no_window WaitForm
+}
