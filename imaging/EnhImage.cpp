@@ -147,7 +147,7 @@ void TEnhImage::Paint() {
       const TBitmap& scaled = ScaledPicture(w, h);
       Canvas()->Brush.Color = clBtnFace;
       // The background colour is read after scaling.
-      const TColor background = FromQRgb(scaled.Image().pixel(0, h - 1));
+      const TColor background = scaled.Pixels().ColorAt(0, h - 1);
       Canvas()->BrushCopy(dest, scaled, Rect(0, 0, w, h), background);
     }
   }

@@ -17,8 +17,6 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include <QImage>
-
 #include "platform/Classes.h"
 #include "platform/PixelImage.h"
 #include "platform/Windows.h"
@@ -251,14 +249,14 @@ void ReadDib(const TBitmap& bitmap, std::vector<std::uint8_t>& image) {
   const int width = bitmap.Width();
   const int height = bitmap.Height();
   const std::size_t stride = DibRowBytes(static_cast<std::size_t>(width) * 24);
-  const QImage& pixels = bitmap.Image();
+  const TPixelImage& pixels = bitmap.Pixels();
   for (int row = 0; row < height; ++row) {
-    const auto* source = reinterpret_cast<const QRgb*>(pixels.constScanLine(height - 1 - row));
+    const std::uint32_t* source = pixels.Row(height - 1 - row);
     std::uint8_t* target = image.data() + stride * static_cast<std::size_t>(row);
     for (int x = 0; x < width; ++x) {
-      target[3 * x] = static_cast<std::uint8_t>(qBlue(source[x]));
-      target[3 * x + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
-      target[3 * x + 2] = static_cast<std::uint8_t>(qRed(source[x]));
+      target[3 * x] = static_cast<std::uint8_t>(source[x] & 0xFF);
+      target[3 * x + 1] = static_cast<std::uint8_t>((source[x] >> 8) & 0xFF);
+      target[3 * x + 2] = static_cast<std::uint8_t>((source[x] >> 16) & 0xFF);
     }
   }
 }

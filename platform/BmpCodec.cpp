@@ -209,11 +209,11 @@ struct Channel {
 };
 
 void DecodeRow(const std::uint8_t* row, const BmpHeader& header, const std::vector<TColor>& palette,
-               QRgb* out) {
+               std::uint32_t* out) {
   const int width = static_cast<int>(header.Width);
   const auto paletteColor = [&](unsigned index) {
     const TColor c = index < palette.size() ? palette[index] : clBlack;
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    return PixelOf(c);
   };
   switch (header.BitCount) {
     case 1:
@@ -233,7 +233,8 @@ void DecodeRow(const std::uint8_t* row, const BmpHeader& header, const std::vect
       break;
     case 24:
       for (int x = 0; x < width; ++x) {
-        out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+        out[x] = 0xFF000000u | (std::uint32_t{row[3 * x + 2]} << 16) |
+                 (std::uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
       }
       break;
     default: {
@@ -242,7 +243,7 @@ void DecodeRow(const std::uint8_t* row, const BmpHeader& header, const std::vect
       const Channel blue(header.Masks[2]);
       for (int x = 0; x < width; ++x) {
         const std::uint32_t pixel = header.BitCount == 16 ? U16(row + 2 * x) : U32(row + 4 * x);
-        out[x] = qRgb(red.Value(pixel), green.Value(pixel), blue.Value(pixel));
+        out[x] = PixelOf(RGB(red.Value(pixel), green.Value(pixel), blue.Value(pixel)));
       }
     }
   }
@@ -362,8 +363,8 @@ DecodedBmp DecodeBmp(TStream& stream) {
 
   DecodedBmp result;
   result.BitCount = header.BitCount;
-  result.Image = NewRgbImage(static_cast<int>(width), static_cast<int>(height));
-  if (result.Image.isNull()) {
+  result.Image = TPixelImage(static_cast<int>(width), static_cast<int>(height));
+  if (result.Image.IsNull()) {
     Invalid("there is not enough memory for its pixels");
   }
   if (rle) {
@@ -374,7 +375,7 @@ DecodedBmp DecodeBmp(TStream& stream) {
     plain.BitCount = 8;
     for (std::int64_t y = 0; y < height; ++y) {
       DecodeRow(&indices[static_cast<std::size_t>(y * width)], plain, palette,
-                reinterpret_cast<QRgb*>(result.Image.scanLine(static_cast<int>(height - 1 - y))));
+                result.Image.MutableRow(static_cast<int>(height - 1 - y)));
     }
   } else {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
@@ -382,7 +383,7 @@ DecodedBmp DecodeBmp(TStream& stream) {
     for (std::int64_t i = 0; i < height; ++i) {
       ReadExactly(stream, row.data(), rowBytes, "pixel data");
       const int y = static_cast<int>(bottomUp ? height - 1 - i : i);
-      DecodeRow(row.data(), header, palette, reinterpret_cast<QRgb*>(result.Image.scanLine(y)));
+      DecodeRow(row.data(), header, palette, result.Image.MutableRow(y));
     }
   }
   result.Monochrome = header.BitCount == 1 && palette.size() == 2 &&
@@ -392,10 +393,9 @@ DecodedBmp DecodeBmp(TStream& stream) {
   return result;
 }
 
-void EncodeBmp24(const QImage& source, TStream& stream) {
-  const QImage image = source.convertToFormat(QImage::Format_RGB32);
-  const std::uint32_t width = static_cast<std::uint32_t>(image.width());
-  const std::uint32_t height = static_cast<std::uint32_t>(image.height());
+void EncodeBmp24(const TPixelImage& image, TStream& stream) {
+  const std::uint32_t width = static_cast<std::uint32_t>(image.Width());
+  const std::uint32_t height = static_cast<std::uint32_t>(image.Height());
   const std::uint32_t rowBytes = ((width * 24 + 31) / 32) * 4;
   const std::uint32_t imageSize = rowBytes * height;
 
@@ -415,11 +415,11 @@ void EncodeBmp24(const QImage& source, TStream& stream) {
 
   std::vector<std::uint8_t> row(rowBytes, 0);
   for (int y = static_cast<int>(height) - 1; y >= 0; --y) {
-    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const std::uint32_t* pixels = image.Row(y);
     for (std::uint32_t x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<std::uint8_t>(qBlue(pixels[x]));
-      row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
-      row[3 * x + 2] = static_cast<std::uint8_t>(qRed(pixels[x]));
+      row[3 * x] = static_cast<std::uint8_t>(pixels[x] & 0xFF);
+      row[3 * x + 1] = static_cast<std::uint8_t>((pixels[x] >> 8) & 0xFF);
+      row[3 * x + 2] = static_cast<std::uint8_t>((pixels[x] >> 16) & 0xFF);
     }
     stream.WriteBuffer(row.data(), rowBytes);
   }

@@ -1,15 +1,15 @@
 // Reading and writing Windows bitmap files.
 #pragma once
 
-#include <QImage>
 #include <vector>
 
+#include "platform/PixelImage.h"
 #include "platform/Types.h"
 
 class TStream;
 
 struct DecodedBmp {
-  QImage Image;                 // 32-bit RGB
+  TPixelImage Image;
   int BitCount = 24;            // as stored in the file
   bool Monochrome = false;      // two colours, black and white
   std::vector<TColor> Palette;  // the file's colour table, if any
@@ -20,4 +20,4 @@ struct DecodedBmp {
 DecodedBmp DecodeBmp(TStream& stream);
 
 // Writes a 24-bit bottom-up bitmap file.
-void EncodeBmp24(const QImage& image, TStream& stream);
+void EncodeBmp24(const TPixelImage& image, TStream& stream);

@@ -1,6 +1,7 @@
 #include "platform/Controls.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -120,7 +121,7 @@ void TControl::Repaint() {
 
 TBitmap TControl::Snapshot() {
   TBitmap bitmap;
-  bitmap.SetImage(grab().toImage());
+  bitmap.SetPixels(FromQImage(grab().toImage()));
   return bitmap;
 }
 
@@ -226,9 +227,8 @@ void TControl::mouseMoveEvent(QMouseEvent* event) {
 
 TGraphicControl::TGraphicControl(QWidget* parent) : TControl(parent) {}
 
-void TGraphicControl::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  TCanvas canvas(&painter);
+void TGraphicControl::PaintOn(TPixelImage& pixels, const TRect& area) {
+  TCanvas canvas(&pixels, area);
   canvas_ = &canvas;
   try {
     Paint();
@@ -236,4 +236,21 @@ void TGraphicControl::paintEvent(QPaintEvent*) {
     ReportErrorLater(error.what());
   }
   canvas_ = nullptr;
+}
+
+void TGraphicControl::paintEvent(QPaintEvent* event) {
+  // The control draws into pixels of our own, which start as what lies behind
+  // it (its parent's background), and Qt only puts the result on screen.
+  const QRect area = event->rect();
+  if (paintBuffer_.Width() != area.width() || paintBuffer_.Height() != area.height()) {
+    paintBuffer_ = TPixelImage(area.width(), area.height());
+  }
+  if (paintBuffer_.IsNull()) {
+    return;
+  }
+  const QWidget* behind = parentWidget() != nullptr ? parentWidget() : this;
+  paintBuffer_.Fill(0xFF000000u | behind->palette().color(behind->backgroundRole()).rgb());
+  PaintOn(paintBuffer_, Bounds(area.x(), area.y(), area.width(), area.height()));
+  QPainter painter(this);
+  painter.drawImage(area.topLeft(), AsQImage(paintBuffer_));
 }

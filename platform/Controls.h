@@ -7,6 +7,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
+#include "platform/QtGraphics.h"
 #include "platform/Types.h"
 
 // Control style flags.
@@ -101,6 +102,9 @@ class TGraphicControl : public TControl {
 
   // Valid while Paint runs.
   TCanvas* Canvas() { return canvas_; }
+  // Paints the part area of the control (in its own coordinates) into pixels,
+  // which hold what lies behind it there. Every backend paints through this.
+  void PaintOn(TPixelImage& pixels, const TRect& area);
   virtual HPALETTE GetPalette() const { return 0; }
 
  protected:
@@ -109,6 +113,7 @@ class TGraphicControl : public TControl {
 
  private:
   TCanvas* canvas_ = nullptr;
+  TPixelImage paintBuffer_;  // kept between paints of the same size
 };
 
 // The control that holds a Qt widget (the widget itself or its nearest TControl parent).

@@ -1,142 +1,177 @@
 #include "platform/Graphics.h"
 
-#include <QFont>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPalette>
-#include <QPolygon>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <map>
 
 #include "platform/BmpCodec.h"
 #include "platform/Classes.h"
-#include "platform/PixelImage.h"
 #include "platform/SysUtils.h"
 
 // ---- colours ----
 
-namespace {
-
-QColor SystemColor(TColor color) {
-  const int index = color & 0xFF;
-  // Where no application runs (plain tests), the classic desktop colours serve.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-    switch (index) {
-      case 5:
-        return QColor(255, 255, 255);
-      case 8:
-      case 18:
-        return QColor(0, 0, 0);
-      default:
-        return QColor(192, 192, 192);
-    }
-  }
-  const QPalette palette = QGuiApplication::palette();
-  switch (index) {
-    case 5:
-      return palette.color(QPalette::Base);
-    case 8:
-      return palette.color(QPalette::Text);
-    case 18:
-      return palette.color(QPalette::ButtonText);
-    default:
-      return palette.color(QPalette::Button);
-  }
-}
-
-}  // namespace
-
 TColor ColorToRGB(TColor color) {
   if ((color & clSystemColor) != 0) {
-    const QColor c = SystemColor(color);
-    return RGB(c.red(), c.green(), c.blue());
+    return SystemColorRGB(color & 0xFF) & 0xFFFFFF;
   }
   return color & 0xFFFFFF;
 }
 
-QColor ToQColor(TColor color) {
-  const TColor rgb = ColorToRGB(color);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-QFont ToQFont(const TFont& font) {
-  QFont result = QGuiApplication::font();
-  if (font.Name == "Times New Roman") {
-    result.setFamily("Liberation Serif");
-  } else if (font.Name == "Courier New") {
-    result.setFamily("Liberation Mono");
-  }  // "MS Sans Serif" and the rest: the desktop's own sans serif
-  if (font.PixelHeight > 0) {
-    result.setPixelSize(font.PixelHeight);
-  } else {
-    result.setPointSize(font.Size);
-  }
-  result.setBold(font.Bold);
-  return result;
-}
-
-TColor FromQRgb(QRgb rgb) {
-  return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
-}
+// ---- resampling ----
 
 namespace {
 
-QRect ToQRect(const TRect& r) {
-  return QRect(r.Left, r.Top, r.Width(), r.Height());
+// How the source pixels of one axis make up one target pixel: a run of source
+// pixels from First, each with its weight in 256ths (they add up to 256).
+struct Contribution {
+  int First = 0;
+  std::vector<std::uint16_t> Weights;
+};
+
+// Each target pixel averages the source span it covers, each source pixel
+// weighted by how much of it lies in the span. Shrinking thus averages whole
+// areas (no pixel is skipped); enlarging repeats pixels with blended seams.
+std::vector<Contribution> Contributions(int sourceLength, int targetLength) {
+  std::vector<Contribution> result(static_cast<std::size_t>(targetLength));
+  const std::int64_t s = sourceLength;
+  const std::int64_t t = targetLength;
+  for (std::int64_t i = 0; i < t; ++i) {
+    // The span in units of 1/t source pixel: [i * s, (i + 1) * s).
+    const std::int64_t begin = i * s;
+    const std::int64_t end = begin + s;
+    Contribution& c = result[static_cast<std::size_t>(i)];
+    c.First = static_cast<int>(begin / t);
+    const int last = static_cast<int>((end - 1) / t);
+    std::int64_t covered = 0;
+    int given = 0;
+    for (int j = c.First; j <= last; ++j) {
+      covered += std::min<std::int64_t>(end, (j + 1) * t) - std::max<std::int64_t>(begin, j * t);
+      // Cumulative rounding keeps the sum at exactly 256.
+      const int upTo = static_cast<int>((covered * 256 + s / 2) / s);
+      c.Weights.push_back(static_cast<std::uint16_t>(upTo - given));
+      given = upTo;
+    }
+  }
+  return result;
 }
 
-QPainter::CompositionMode CompositionOf(TCopyMode mode) {
+std::uint32_t Combine(std::uint32_t source, std::uint32_t target, TCopyMode mode) {
   switch (mode) {
     case TCopyMode::cmSrcAnd:
-      return QPainter::RasterOp_SourceAndDestination;
+      return source & target;
     case TCopyMode::cmSrcPaint:
-      return QPainter::RasterOp_SourceOrDestination;
+      return source | target;
     case TCopyMode::cmSrcInvert:
-      return QPainter::RasterOp_SourceXorDestination;
+      return 0xFF000000u | (source ^ target);
+    case TCopyMode::cmBlackness:
+      return 0xFF000000u;
+    case TCopyMode::cmWhiteness:
+      return 0xFFFFFFFFu;
     default:
-      return QPainter::CompositionMode_Source;
+      return source;
   }
 }
 
-Qt::PenStyle PenStyleOf(TPenStyle style) {
-  switch (style) {
-    case TPenStyle::psDash:
-      return Qt::DashLine;
-    case TPenStyle::psDot:
-      return Qt::DotLine;
-    case TPenStyle::psClear:
-      return Qt::NoPen;
-    default:
-      return Qt::SolidLine;
+TRect Intersection(const TRect& a, const TRect& b) {
+  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
+  if (r.Width() <= 0 || r.Height() <= 0) {
+    return TRect{};
   }
+  return r;
 }
 
 }  // namespace
 
+void DrawPixels(TPixelImage& target, const TRect& rect, const TRect& clip,
+                const TPixelImage& source, const TRect& sourceRect, TCopyMode mode) {
+  if (rect.Width() <= 0 || rect.Height() <= 0 || sourceRect.Width() <= 0 ||
+      sourceRect.Height() <= 0) {
+    return;
+  }
+  // Pixels that are not there are not made up: a source rectangle reaching
+  // outside the source draws nothing.
+  const TRect& from = sourceRect;
+  if (Intersection(from, Rect(0, 0, source.Width(), source.Height())) != from) {
+    return;
+  }
+  const TRect to =
+      Intersection(Intersection(rect, clip), Rect(0, 0, target.Width(), target.Height()));
+  if (to.Width() <= 0) {
+    return;
+  }
+  const int w = rect.Width();
+  const int h = rect.Height();
+  if (w == from.Width() && h == from.Height()) {
+    for (int y = to.Top; y < to.Bottom; ++y) {
+      const std::uint32_t* in = source.Row(from.Top + y - rect.Top) + from.Left - rect.Left;
+      std::uint32_t* out = target.MutableRow(y);
+      for (int x = to.Left; x < to.Right; ++x) {
+        out[x] = Combine(in[x], out[x], mode);
+      }
+    }
+    return;
+  }
+  const std::vector<Contribution> columns = Contributions(from.Width(), w);
+  const std::vector<Contribution> rows = Contributions(from.Height(), h);
+  // One target row at a time: each source row it covers is resampled across,
+  // then the rows are averaged down. Only a row's worth of sums is held.
+  const std::size_t span = static_cast<std::size_t>(to.Width());
+  std::vector<std::uint32_t> down(3 * span);
+  for (int y = to.Top; y < to.Bottom; ++y) {
+    std::fill(down.begin(), down.end(), 0u);
+    const Contribution& row = rows[static_cast<std::size_t>(y - rect.Top)];
+    for (std::size_t k = 0; k < row.Weights.size(); ++k) {
+      const std::uint32_t rowWeight = row.Weights[k];
+      if (rowWeight == 0) {
+        continue;
+      }
+      const std::uint32_t* in = source.Row(from.Top + row.First + static_cast<int>(k)) + from.Left;
+      for (int x = to.Left; x < to.Right; ++x) {
+        const Contribution& column = columns[static_cast<std::size_t>(x - rect.Left)];
+        std::uint32_t r = 0, g = 0, b = 0;
+        const std::uint32_t* p = in + column.First;
+        for (const std::uint16_t weight : column.Weights) {
+          r += weight * ((*p >> 16) & 0xFF);
+          g += weight * ((*p >> 8) & 0xFF);
+          b += weight * (*p & 0xFF);
+          ++p;
+        }
+        const std::size_t at = 3 * static_cast<std::size_t>(x - to.Left);
+        down[at] += rowWeight * r;
+        down[at + 1] += rowWeight * g;
+        down[at + 2] += rowWeight * b;
+      }
+    }
+    std::uint32_t* out = target.MutableRow(y);
+    for (int x = to.Left; x < to.Right; ++x) {
+      const std::size_t at = 3 * static_cast<std::size_t>(x - to.Left);
+      const std::uint32_t pixel = 0xFF000000u | (((down[at] + 32768) >> 16) << 16) |
+                                  (((down[at + 1] + 32768) >> 16) << 8) |
+                                  ((down[at + 2] + 32768) >> 16);
+      out[x] = Combine(pixel, out[x], mode);
+    }
+  }
+}
+
 // ---- TCanvas ----
 
-TCanvas::TCanvas(QImage* image, std::function<void()> changed)
-    : image_(image), changed_(std::move(changed)) {}
+TCanvas::TCanvas(TPixelImage* pixels, std::function<void()> changed)
+    : pixels_(pixels), bitmap_(true), changed_(std::move(changed)) {}
 
-TCanvas::TCanvas(QPainter* painter) : painter_(painter) {}
+TCanvas::TCanvas(TPixelImage* pixels, const TRect& area) : pixels_(pixels), area_(area) {}
 
-template <class Operation>
-void TCanvas::Paint(Operation&& operation) {
-  if (painter_ != nullptr) {
-    painter_->save();
-    operation(*painter_);
-    painter_->restore();
-    return;
+TRect TCanvas::ToTarget(const TRect& rect) const {
+  if (pixels_ == nullptr || pixels_->IsNull()) {
+    return TRect{};
   }
-  if (image_ == nullptr || image_->isNull()) {
-    return;
-  }
-  {
-    QPainter painter(image_);
-    operation(painter);
-  }
+  const TRect moved{rect.Left - area_.Left, rect.Top - area_.Top, rect.Right - area_.Left,
+                    rect.Bottom - area_.Top};
+  return Intersection(moved, Rect(0, 0, pixels_->Width(), pixels_->Height()));
+}
+
+void TCanvas::Changed() const {
   if (changed_) {
     changed_();
   }
@@ -147,149 +182,100 @@ void TCanvas::Draw(int x, int y, const TGraphic& graphic) {
 }
 
 void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
-  if (graphic.Empty() || rect.Width() <= 0 || rect.Height() <= 0) {
+  if (graphic.Empty() || rect.Width() <= 0 || rect.Height() <= 0 || pixels_ == nullptr ||
+      pixels_->IsNull()) {
     return;
   }
-  Paint([&](QPainter& painter) {
-    painter.setCompositionMode(CompositionOf(CopyMode));
-    graphic.DrawInto(painter, rect);
-  });
+  const TPixelImage& source = graphic.Pixels();
+  const TRect target{rect.Left - area_.Left, rect.Top - area_.Top, rect.Right - area_.Left,
+                     rect.Bottom - area_.Top};
+  DrawPixels(*pixels_, target, Rect(0, 0, pixels_->Width(), pixels_->Height()), source,
+             Rect(0, 0, source.Width(), source.Height()), CopyMode);
+  Changed();
 }
 
 void TCanvas::BrushCopy(const TRect& rect, const TBitmap& source, const TRect& sourceRect,
                         TColor color) {
-  QImage part = source.Image().copy(ToQRect(sourceRect));
-  if (part.isNull()) {
+  TPixelImage part = source.Pixels().Copy(sourceRect);
+  if (part.IsNull() || pixels_ == nullptr || pixels_->IsNull()) {
     return;
   }
-  const QRgb from = ToQColor(color).rgb();
-  const QRgb to = ToQColor(Brush.Color).rgb();
-  for (int y = 0; y < part.height(); ++y) {
-    auto* pixels = reinterpret_cast<QRgb*>(part.scanLine(y));
-    for (int x = 0; x < part.width(); ++x) {
-      if ((pixels[x] | 0xFF000000u) == from) {
+  const std::uint32_t from = PixelOf(ColorToRGB(color));
+  const std::uint32_t to = PixelOf(ColorToRGB(Brush.Color));
+  for (int y = 0; y < part.Height(); ++y) {
+    std::uint32_t* pixels = part.MutableRow(y);
+    for (int x = 0; x < part.Width(); ++x) {
+      if (pixels[x] == from) {
         pixels[x] = to;
       }
     }
   }
-  Paint([&](QPainter& painter) {
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(ToQRect(rect), part);
-  });
+  const TRect target{rect.Left - area_.Left, rect.Top - area_.Top, rect.Right - area_.Left,
+                     rect.Bottom - area_.Top};
+  DrawPixels(*pixels_, target, Rect(0, 0, pixels_->Width(), pixels_->Height()), part,
+             Rect(0, 0, part.Width(), part.Height()), TCopyMode::cmSrcCopy);
+  Changed();
 }
 
 void TCanvas::CopyRect(const TRect& rect, const TCanvas& source, const TRect& sourceRect) {
-  if (source.image_ == nullptr) {
+  if (!source.bitmap_ || source.pixels_ == nullptr || pixels_ == nullptr || pixels_->IsNull()) {
     return;
   }
-  const QImage part = source.image_->copy(ToQRect(sourceRect));
-  Paint([&](QPainter& painter) {
-    painter.setCompositionMode(CompositionOf(CopyMode));
-    painter.drawImage(ToQRect(rect), part);
-  });
+  const TRect target{rect.Left - area_.Left, rect.Top - area_.Top, rect.Right - area_.Left,
+                     rect.Bottom - area_.Top};
+  // A copy of the part first: source and target may be one bitmap.
+  const TPixelImage part = source.pixels_->Copy(sourceRect);
+  if (part.IsNull()) {
+    return;
+  }
+  DrawPixels(*pixels_, target, Rect(0, 0, pixels_->Width(), pixels_->Height()), part,
+             Rect(0, 0, part.Width(), part.Height()), CopyMode);
+  Changed();
 }
 
 void TCanvas::FillRect(const TRect& rect) {
   if (Brush.Style == TBrushStyle::bsClear) {
     return;
   }
-  Paint([&](QPainter& painter) { painter.fillRect(ToQRect(rect), ToQColor(Brush.Color)); });
+  const TRect r = ToTarget(rect);
+  if (r.Width() <= 0) {
+    return;
+  }
+  const std::uint32_t pixel = PixelOf(ColorToRGB(Brush.Color));
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    std::fill_n(pixels_->MutableRow(y) + r.Left, r.Width(), pixel);
+  }
+  Changed();
 }
 
 void TCanvas::FrameRect(const TRect& rect) {
   if (rect.Width() <= 0 || rect.Height() <= 0) {
     return;
   }
-  const QColor color = ToQColor(Brush.Color);
-  Paint([&](QPainter& painter) {
-    const QRect r = ToQRect(rect);
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
-    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
-    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
-  });
-}
-
-void TCanvas::UsePenAndBrush(QPainter& painter, bool fill) const {
-  QPen pen(ToQColor(Pen.Color));
-  pen.setStyle(PenStyleOf(Pen.Style));
-  pen.setWidth(Pen.Width);
-  painter.setPen(pen);
-  if (!fill || Brush.Style == TBrushStyle::bsClear) {
-    painter.setBrush(Qt::NoBrush);
-  } else {
-    painter.setBrush(ToQColor(Brush.Color));
-  }
-}
-
-void TCanvas::Rectangle(const TRect& rect) {
-  Paint([&](QPainter& painter) {
-    UsePenAndBrush(painter, true);
-    painter.drawRect(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
-  });
-}
-
-void TCanvas::Ellipse(const TRect& rect) {
-  Paint([&](QPainter& painter) {
-    UsePenAndBrush(painter, true);
-    painter.drawEllipse(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
-  });
-}
-
-namespace {
-QPolygon ToQPolygon(const std::vector<TPoint>& points) {
-  QPolygon polygon;
-  for (const TPoint& point : points) {
-    polygon << QPoint(point.X, point.Y);
-  }
-  return polygon;
-}
-}  // namespace
-
-void TCanvas::Polygon(const std::vector<TPoint>& points) {
-  Paint([&](QPainter& painter) {
-    UsePenAndBrush(painter, true);
-    painter.drawPolygon(ToQPolygon(points));
-  });
-}
-
-void TCanvas::Polyline(const std::vector<TPoint>& points) {
-  Paint([&](QPainter& painter) {
-    UsePenAndBrush(painter, false);
-    painter.drawPolyline(ToQPolygon(points));
-  });
-}
-
-void TCanvas::TextOut(int x, int y, const std::string& text) {
-  Paint([&](QPainter& painter) {
-    QFont font(QString::fromStdString(Font.Name));
-    font.setPointSize(Font.Size);
-    font.setBold(Font.Bold);
-    painter.setFont(font);
-    painter.setPen(ToQColor(Font.Color));
-    const QFontMetrics metrics(font);
-    painter.drawText(x, y + metrics.ascent(), QString::fromStdString(text));
-  });
+  const TBrushStyle style = Brush.Style;
+  Brush.Style = TBrushStyle::bsSolid;
+  FillRect(Rect(rect.Left, rect.Top, rect.Right, rect.Top + 1));
+  FillRect(Rect(rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom));
+  FillRect(Rect(rect.Left, rect.Top, rect.Left + 1, rect.Bottom));
+  FillRect(Rect(rect.Right - 1, rect.Top, rect.Right, rect.Bottom));
+  Brush.Style = style;
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
-  const QImage* image = image_;
-  if (image == nullptr && painter_ != nullptr && painter_->device() != nullptr &&
-      painter_->device()->devType() == QInternal::Image) {
-    image = static_cast<const QImage*>(painter_->device());
-  }
-  if (image == nullptr || !image->valid(x, y)) {
+  const int tx = x - area_.Left;
+  const int ty = y - area_.Top;
+  if (pixels_ == nullptr || pixels_->IsNull() || !pixels_->Valid(tx, ty)) {
     return clNone;
   }
-  return FromQRgb(image->pixel(x, y));
+  return pixels_->ColorAt(tx, ty);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
-  if (image_ != nullptr && image_->valid(x, y)) {
-    image_->setPixel(x, y, ToQColor(color).rgb());
-    if (changed_) {
-      changed_();
-    }
+  const int tx = x - area_.Left;
+  const int ty = y - area_.Top;
+  if (pixels_ != nullptr && !pixels_->IsNull() && pixels_->Valid(tx, ty)) {
+    pixels_->MutableRow(ty)[tx] = PixelOf(ColorToRGB(color));
+    Changed();
   }
 }
 
@@ -310,8 +296,6 @@ void TGraphic::SaveToFile(const std::string& fileName) const {
   TFileStream stream(fileName, fmCreate);
   SaveToStream(stream);
 }
-
-// ---- pixel memory ----
 
 // ---- TBitmap ----
 
@@ -354,10 +338,10 @@ void TBitmap::Assign(const TBitmap& source) {
   Changed();
 }
 
-void TBitmap::SetImage(QImage image) {
-  image_ = image.convertToFormat(QImage::Format_RGB32);
-  width_ = image_.width();
-  height_ = image_.height();
+void TBitmap::SetPixels(TPixelImage pixels) {
+  image_ = std::move(pixels);
+  width_ = image_.Width();
+  height_ = image_.Height();
   Changed();
 }
 
@@ -372,18 +356,19 @@ void TBitmap::ResizeKeepingPixels(int width, int height) {
   if (width == width_ && height == height_) {
     return;
   }
-  QImage resized;
+  TPixelImage resized;
   if (width > 0 && height > 0) {
-    resized = NewRgbImage(width, height);
-    if (resized.isNull()) {
+    resized = TPixelImage(width, height);
+    if (resized.IsNull()) {
       throw EInvalidGraphic("Not enough memory for a bitmap of " + std::to_string(width) + " x " +
                             std::to_string(height) + " pixels");
     }
-    resized.fill(Qt::white);
-    if (!image_.isNull()) {
-      QPainter painter(&resized);
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.drawImage(0, 0, image_);
+    resized.Fill(PixelOf(clWhite));
+    if (!image_.IsNull()) {
+      const int w = std::min(width, image_.Width());
+      const int h = std::min(height, image_.Height());
+      DrawPixels(resized, Rect(0, 0, w, h), Rect(0, 0, w, h), image_, Rect(0, 0, w, h),
+                 TCopyMode::cmSrcCopy);
     }
   }
   // An empty bitmap still remembers its other side, which a null image cannot.
@@ -404,7 +389,7 @@ void TBitmap::SetSize(int width, int height) {
 }
 
 std::uint32_t* TBitmap::ScanLine(int row) {
-  return reinterpret_cast<std::uint32_t*>(image_.scanLine(row));
+  return image_.MutableRow(row);
 }
 
 TCanvas* TBitmap::Canvas() {
@@ -419,9 +404,17 @@ void TBitmap::SetMonochrome(bool monochrome) {
     return;
   }
   monochrome_ = monochrome;
-  if (monochrome_ && !image_.isNull()) {
-    image_ = image_.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
-                 .convertToFormat(QImage::Format_RGB32);
+  if (monochrome_ && !image_.IsNull()) {
+    // Light pixels become white, dark ones black.
+    for (int y = 0; y < image_.Height(); ++y) {
+      std::uint32_t* row = image_.MutableRow(y);
+      for (int x = 0; x < image_.Width(); ++x) {
+        const std::uint32_t p = row[x];
+        const std::uint32_t grey =
+            (((p >> 16) & 0xFF) * 11 + ((p >> 8) & 0xFF) * 16 + (p & 0xFF) * 5) / 32;
+        row[x] = grey >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
+      }
+    }
   }
   Changed();
 }
@@ -430,17 +423,17 @@ TColor TBitmap::TransparentColor() const {
   if (monochrome_) {
     return clWhite;
   }
-  if (image_.isNull()) {
+  if (image_.IsNull()) {
     return clBlack;
   }
-  return FromQRgb(image_.pixel(0, image_.height() - 1));
+  return image_.ColorAt(0, image_.Height() - 1);
 }
 
 void TBitmap::LoadFromStream(TStream& stream) {
   DecodedBmp decoded = DecodeBmp(stream);
   image_ = std::move(decoded.Image);
-  width_ = image_.width();
-  height_ = image_.height();
+  width_ = image_.Width();
+  height_ = image_.Height();
   monochrome_ = decoded.Monochrome;
   switch (decoded.BitCount) {
     case 1:
@@ -467,17 +460,6 @@ void TBitmap::LoadFromStream(TStream& stream) {
 
 void TBitmap::SaveToStream(TStream& stream) const {
   EncodeBmp24(image_, stream);
-}
-
-void TBitmap::DrawInto(QPainter& painter, const TRect& rect) const {
-  if (image_.isNull()) {
-    return;
-  }
-  const QRect target = ToQRect(rect);
-  if (target.size() != image_.size()) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  }
-  painter.drawImage(target, image_);
 }
 
 // ---- TPicture ----

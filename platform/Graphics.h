@@ -1,16 +1,15 @@
 // Canvases, graphics, bitmaps and pictures.
 #pragma once
 
-#include <QImage>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/PixelImage.h"
 #include "platform/Types.h"
 
-class QPainter;
 class TStream;
 class TGraphic;
 class TBitmap;
@@ -41,12 +40,15 @@ struct TFont {
 };
 
 // A drawing surface: a bitmap's pixels, or a control's area while it paints.
+// Every operation draws into a pixel buffer with the layer's own code, so both
+// programs and every window backend put the same pixels on screen.
 class TCanvas {
  public:
   // A bitmap's canvas; changed runs after every drawing operation.
-  TCanvas(QImage* image, std::function<void()> changed);
-  // A control's canvas during one paint.
-  explicit TCanvas(QPainter* painter);
+  TCanvas(TPixelImage* pixels, std::function<void()> changed);
+  // A control's canvas during one paint: the buffer holds the part of the
+  // window given by area, in the control's coordinates; nothing outside it is drawn.
+  TCanvas(TPixelImage* pixels, const TRect& area);
 
   TBrush Brush;
   TPen Pen;
@@ -60,26 +62,38 @@ class TCanvas {
   // Copies another canvas's pixels under CopyMode (only bitmaps can be read from).
   void CopyRect(const TRect& rect, const TCanvas& source, const TRect& sourceRect);
   void FillRect(const TRect& rect);
-  void FrameRect(const TRect& rect);                 // one-pixel frame in the brush colour
-  void Rectangle(const TRect& rect);                 // pen outline, brush fill
+  void FrameRect(const TRect& rect);  // one-pixel frame in the brush colour
+  void Rectangle(const TRect& rect);  // pen outline, brush fill
+  // The shapes and text below are the builder's only (its button pictures and
+  // labels); the desktop's toolkit draws them into the same buffer.
   void Ellipse(const TRect& rect);                   // within rect: pen outline, brush fill
   void Polygon(const std::vector<TPoint>& points);   // closed: pen outline, brush fill
   void Polyline(const std::vector<TPoint>& points);  // open: pen only
   void TextOut(int x, int y, const std::string& text);
 
-  TColor Pixel(int x, int y) const;  // clNone outside or on a control's canvas
+  TColor Pixel(int x, int y) const;  // clNone outside the surface
   void SetPixel(int x, int y, TColor color);
 
- private:
-  template <class Operation>
-  void Paint(Operation&& operation);
-  // The pen, and the brush unless only a line is drawn.
-  void UsePenAndBrush(QPainter& painter, bool fill) const;
+  // The buffer drawn into and where the canvas's (0, 0) lies in it.
+  TPixelImage* Target() const { return pixels_; }
+  TPoint Origin() const { return TPoint{-area_.Left, -area_.Top}; }
 
-  QImage* image_ = nullptr;
-  QPainter* painter_ = nullptr;
+ private:
+  // rect in the buffer's coordinates, cut to the buffer; empty when nothing is left.
+  TRect ToTarget(const TRect& rect) const;
+  void Changed() const;
+
+  TPixelImage* pixels_ = nullptr;
+  TRect area_;  // the buffer's part of the surface, in canvas coordinates
+  bool bitmap_ = false;
   std::function<void()> changed_;
 };
+
+// Copies source's sourceRect into rect of target, resampled to rect's size
+// (area averaging, so a photo shrinks smoothly), combined with what is there
+// under mode. Only the part inside clip is written.
+void DrawPixels(TPixelImage& target, const TRect& rect, const TRect& clip,
+                const TPixelImage& source, const TRect& sourceRect, TCopyMode mode);
 
 class TGraphic {
  public:
@@ -98,8 +112,8 @@ class TGraphic {
   virtual std::string ClassName() const = 0;
   virtual HPALETTE Palette() const { return 0; }
 
-  // Paints the graphic into rect of a painter; the layer's canvases call it.
-  virtual void DrawInto(QPainter& painter, const TRect& rect) const = 0;
+  // The graphic's pixels, which canvases draw from.
+  virtual const TPixelImage& Pixels() const = 0;
 
   // Runs after every change of the graphic's content.
   std::function<void()> OnChange;
@@ -141,16 +155,14 @@ class TBitmap : public TGraphic {
 
   std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
   std::string ClassName() const override { return "TBitmap"; }
-  void DrawInto(QPainter& painter, const TRect& rect) const override;
+  const TPixelImage& Pixels() const override { return image_; }
 
   // Takes over another bitmap's picture (the class of this object stays).
   void Assign(const TBitmap& source);
 
-  // The pixels, always 32-bit RGB in memory; for the layer and tests.
-  const QImage& Image() const { return image_; }
-  // One row of pixels (0x00RRGGBB each), top row first, for writing in place.
+  // One row of pixels (0xFFRRGGBB each), top row first, for writing in place.
   std::uint32_t* ScanLine(int row);
-  void SetImage(QImage image);
+  void SetPixels(TPixelImage pixels);
 
  protected:
   void SetPalette(std::vector<TColor> entries);
@@ -158,7 +170,7 @@ class TBitmap : public TGraphic {
  private:
   void ResizeKeepingPixels(int width, int height);
 
-  QImage image_;  // null while either side is 0
+  TPixelImage image_;  // null while either side is 0
   int width_ = 0;
   int height_ = 0;
   TPixelFormat pixelFormat_ = TPixelFormat::pfDevice;
@@ -206,9 +218,6 @@ class TPicture {
   std::unique_ptr<TGraphic> graphic_;
 };
 
-// The font as the desktop draws it: the classic names map to fonts this system has.
-QFont ToQFont(const TFont& font);
-
-// The colour as Qt draws it; system colours follow the desktop's palette.
-QColor ToQColor(TColor color);
-TColor FromQRgb(QRgb rgb);
+// The plain colour of a system colour (the low byte of clBtnFace and the like):
+// the desktop's, where the window backend knows it.
+TColor SystemColorRGB(int index);

@@ -3,24 +3,89 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
-QImage NewRgbImage(int width, int height) {
+namespace {
+
+// Memory for the pixels, freed with std::free; nullptr when it is not there.
+std::shared_ptr<std::uint32_t[]> AllocatePixels(std::size_t count) {
   constexpr std::size_t HugePage = std::size_t{2} << 20;
-  const std::size_t bytesPerLine = 4 * static_cast<std::size_t>(std::max(width, 0));
-  const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(std::max(height, 0));
-  if (bytes < 2 * HugePage || bytesPerLine > static_cast<std::size_t>(INT32_MAX)) {
-    return QImage(width, height, QImage::Format_RGB32);
+  const std::size_t bytes = count * sizeof(std::uint32_t);
+  void* memory = nullptr;
+  if (bytes >= 2 * HugePage) {
+    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    memory = std::aligned_alloc(HugePage, rounded);
+    if (memory != nullptr) {
+      madvise(memory, rounded, MADV_HUGEPAGE);
+    }
+  } else {
+    memory = std::malloc(bytes);
   }
-  const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
-  void* memory = std::aligned_alloc(HugePage, rounded);
   if (memory == nullptr) {
-    return QImage();
+    return nullptr;
   }
-  madvise(memory, rounded, MADV_HUGEPAGE);
-  return QImage(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine),
-                QImage::Format_RGB32, std::free, memory);
+  return std::shared_ptr<std::uint32_t[]>(static_cast<std::uint32_t*>(memory),
+                                          [](std::uint32_t* p) { std::free(p); });
+}
+
+}  // namespace
+
+TPixelImage::TPixelImage(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    return;
+  }
+  pixels_ = AllocatePixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (pixels_ != nullptr) {
+    width_ = width;
+    height_ = height;
+  }
+}
+
+void TPixelImage::Detach() {
+  if (pixels_ == nullptr || pixels_.use_count() == 1) {
+    return;
+  }
+  const std::size_t count = Offset(height_);
+  auto own = AllocatePixels(count);
+  if (own == nullptr) {
+    throw std::bad_alloc();
+  }
+  std::memcpy(own.get(), pixels_.get(), count * sizeof(std::uint32_t));
+  pixels_ = std::move(own);
+}
+
+std::uint32_t* TPixelImage::MutableRow(int y) {
+  Detach();
+  return pixels_.get() + Offset(y);
+}
+
+void TPixelImage::Fill(std::uint32_t pixel) {
+  if (IsNull()) {
+    return;
+  }
+  Detach();
+  std::fill_n(pixels_.get(), Offset(height_), pixel);
+}
+
+TPixelImage TPixelImage::Copy(const TRect& rect) const {
+  const int left = std::max(rect.Left, 0);
+  const int top = std::max(rect.Top, 0);
+  const int right = std::min(rect.Right, width_);
+  const int bottom = std::min(rect.Bottom, height_);
+  TPixelImage part(right - left, bottom - top);
+  for (int y = 0; y < part.Height(); ++y) {
+    std::copy_n(Row(top + y) + left, part.Width(), part.MutableRow(y));
+  }
+  return part;
+}
+
+bool TPixelImage::operator==(const TPixelImage& other) const {
+  if (width_ != other.width_ || height_ != other.height_) {
+    return false;
+  }
+  return pixels_ == other.pixels_ ||
+         std::equal(pixels_.get(), pixels_.get() + Offset(height_), other.pixels_.get());
 }
 
 std::optional<std::string> PixelBudgetProblem(std::int64_t width, std::int64_t height) {

@@ -194,14 +194,14 @@ TBitmap BlankGlyph() {
 TBitmap WithDisabledGlyph(const TBitmap& glyph) {
   const int w = glyph.Width();
   const int h = glyph.Height();
-  const QImage& image = glyph.Image();
-  const TColor leftOut = FromQRgb(image.pixel(0, h - 1));
+  const TPixelImage& image = glyph.Pixels();
+  const TColor leftOut = image.ColorAt(0, h - 1);
   TBitmap both;
   both.SetSize(2 * w, h);
   both.Canvas()->Draw(0, 0, glyph);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const TColor c = FromQRgb(image.pixel(x, y));
+      const TColor c = image.ColorAt(x, y);
       const int grey = (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10;
       const int light = 128 + grey / 2;  // greyed and faded, as a disabled picture looks
       both.Canvas()->SetPixel(w + x, y, c == leftOut ? leftOut : RGB(light, light, light));
@@ -216,7 +216,7 @@ TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) {}
 
 void TBitBtn::SetGlyph(const TBitmap& glyph, int numGlyphs) {
   numGlyphs_ = std::max(numGlyphs, 1);
-  const QImage& image = glyph.Image();
+  const QImage image = AsQImage(glyph.Pixels());
   const int w = image.width() / numGlyphs_;
   QIcon icon;
   icon.addPixmap(GlyphPixmap(image.copy(0, 0, w, image.height())), QIcon::Normal);

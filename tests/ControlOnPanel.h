@@ -32,7 +32,7 @@ class ControlOnPanel : public ::testing::Test {
     if (snapshot_.Empty()) {
       snapshot_ = panel_->Snapshot();
     }
-    return FromQRgb(snapshot_.Image().pixel(control_->Left() + x, control_->Top() + y));
+    return snapshot_.Pixels().ColorAt(control_->Left() + x, control_->Top() + y);
   }
   void Repainted() { snapshot_ = TBitmap(); }
 

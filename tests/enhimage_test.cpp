@@ -172,7 +172,10 @@ class TTestIcon : public TGraphic {
   std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TTestIcon>(); }
   std::string ClassName() const override { return "TTestIcon"; }
   HPALETTE Palette() const override { return 99; }
-  void DrawInto(QPainter&, const TRect&) const override {}
+  const TPixelImage& Pixels() const override { return pixels_; }
+
+ private:
+  TPixelImage pixels_{8, 8};
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -169,12 +170,12 @@ TEST(JpegLoad, PixelsEqualDjpegOfTheSameLibrary) {
     int differing = 0;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        if ((bitmap.Image().pixel(x, y) & 0xFFFFFF) !=
+        if ((bitmap.Pixels().Pixel(x, y) & 0xFFFFFF) !=
             (expected[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF))
           ++differing;
     EXPECT_EQ(differing, 0);
     if (c.recipe.components == 1) {
-      const QRgb p = bitmap.Image().pixel(width / 2, height / 2);
+      const std::uint32_t p = bitmap.Pixels().Pixel(width / 2, height / 2);
       EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
     }
   }
@@ -194,7 +195,7 @@ TEST(JpegLoad, FourComponentFilesBecomeRgb) {
       c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
     }
     for (const auto& [px, py] : {std::pair{2, 3}, {9, 12}, {15, 0}}) {
-      const QRgb p = bitmap.Image().pixel(px, py);
+      const std::uint32_t p = bitmap.Pixels().Pixel(px, py);
       EXPECT_NEAR(qRed(p), c * k / 255, 3) << px << "," << py;
       EXPECT_NEAR(qGreen(p), m * k / 255, 3) << px << "," << py;
       EXPECT_NEAR(qBlue(p), y * k / 255, 3) << px << "," << py;
@@ -255,10 +256,10 @@ TEST(JpegLoad, StreamEndsAtTheLastBlockReadAndReloadsAlike) {
   TJPEGBitmap second;
   second.LoadFromStream(again);
   EXPECT_EQ(again.Position(), static_cast<std::int64_t>(jpeg.size()));
-  EXPECT_EQ(second.Image(), bitmap.Image());
+  EXPECT_EQ(second.Pixels(), bitmap.Pixels());
   again.SetPosition(0);
   second.LoadFromStream(again);  // the same data twice gives the same picture
-  EXPECT_EQ(second.Image(), bitmap.Image());
+  EXPECT_EQ(second.Pixels(), bitmap.Pixels());
 }
 
 TEST(JpegLoad, HourglassWhileLoadingAndHiddenPointerStaysHidden) {
@@ -321,8 +322,8 @@ TEST(JpegSave, RoundTripAndShortWrite) {
   copy.LoadFromStream(stream);
   EXPECT_EQ(copy.Width(), 57);
   EXPECT_EQ(copy.Height(), 31);
-  const QRgb left = copy.Image().pixel(5, 15);
-  const QRgb right = copy.Image().pixel(45, 15);
+  const std::uint32_t left = copy.Pixels().Pixel(5, 15);
+  const std::uint32_t right = copy.Pixels().Pixel(45, 15);
   EXPECT_NEAR(qRed(left), 10, 8);
   EXPECT_NEAR(qGreen(left), 220, 8);
   EXPECT_NEAR(qRed(right), 200, 8);

@@ -299,7 +299,7 @@ TEST(BitmapLoad, TwentyFourBitRowsAreBottomUp) {
       LoadBmp(MakeBmp(2, 2, 24, {}, {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}}));
   ASSERT_EQ(bitmap.Width(), 2);
   ASSERT_EQ(bitmap.Height(), 2);
-  const auto pixel = [&](int x, int y) { return FromQRgb(bitmap.Image().pixel(x, y)); };
+  const auto pixel = [&](int x, int y) { return bitmap.Pixels().ColorAt(x, y); };
   EXPECT_EQ(pixel(0, 1), clRed);
   EXPECT_EQ(pixel(1, 1), clLime);
   EXPECT_EQ(pixel(0, 0), clBlue);
@@ -311,7 +311,7 @@ TEST(BitmapLoad, TwentyFourBitRowsAreBottomUp) {
 TEST(BitmapLoad, EightBitUsesItsPaletteAndTopDownRows) {
   const TBitmap bitmap =
       LoadBmp(MakeBmp(3, 2, 8, {0x000000, 0x123456, 0xFFFF00}, {{1, 2, 0}, {2, 2, 1}}, true));
-  const auto pixel = [&](int x, int y) { return FromQRgb(bitmap.Image().pixel(x, y)); };
+  const auto pixel = [&](int x, int y) { return bitmap.Pixels().ColorAt(x, y); };
   EXPECT_EQ(pixel(0, 0), RGB(0x12, 0x34, 0x56));
   EXPECT_EQ(pixel(1, 0), clYellow);
   EXPECT_EQ(pixel(2, 0), clBlack);
@@ -408,7 +408,7 @@ TEST(BitmapLoad, EveryKindUsersHave) {
     ASSERT_EQ(bitmap.Width(), static_cast<int>(c.rows[0].size()));
     for (std::size_t y = 0; y < c.rows.size(); ++y)
       for (std::size_t x = 0; x < c.rows[y].size(); ++x)
-        EXPECT_EQ(bitmap.Image().pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF,
+        EXPECT_EQ(bitmap.Pixels().Pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF,
                   c.rows[y][x])
             << x << "," << y;
   }
@@ -462,7 +462,7 @@ TEST(BitmapLoad, SaveThenLoadKeepsThePixels) {
   stream.SetPosition(0);
   TBitmap copy;
   copy.LoadFromStream(stream);
-  EXPECT_EQ(copy.Image(), original.Image());
+  EXPECT_EQ(copy.Pixels(), original.Pixels());
 }
 
 TEST(BitmapLoad, DamagedFilesRaiseAndKeepThePreviousPicture) {

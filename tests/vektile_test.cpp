@@ -39,7 +39,7 @@ class TileTest : public ControlOnPanel<TvekTile> {
 };
 
 TColor TilePixel(const TBitmap& tile, int x, int y) {
-  return FromQRgb(tile.Image().pixel(x, y));
+  return tile.Pixels().ColorAt(x, y);
 }
 
 }  // namespace
