@@ -6,7 +6,7 @@
 #include "builder/SMUtils.h"
 
 TGetGraphicForm::TGetGraphicForm() {
-  setObjectName("GetGraphicForm");
+  SetName("GetGraphicForm");
   SetDialogLook(*this, 120, 253, 229);
 
   GroupBox1 = new TGroupBox(this);

@@ -26,7 +26,7 @@ TBitBtn* MakeButton(QWidget* parent, int left, const std::string& caption, const
 }  // namespace
 
 TSSAddForm::TSSAddForm() {
-  setObjectName("SSAddForm");
+  SetName("SSAddForm");
   SetDialogLook(*this, 100, 482, 216);
   BorderStyle = TBorderStyle::bsSingle;
 

@@ -41,7 +41,7 @@ TGroupBox* MakeGroup(QWidget* parent, int left, const std::string& caption) {
 }  // namespace
 
 TSMSetForm::TSMSetForm() {
-  setObjectName("SMSetForm");
+  SetName("SMSetForm");
   SetDialogLook(*this, 200, 394, 215);
 
   GroupBox4 = MakeGroup(this, 8, " Screen Background ");

@@ -7,7 +7,7 @@
 #include "formats/SaverSettings.h"
 
 TSMTestForm::TSMTestForm() {
-  setObjectName("SMTestForm");
+  SetName("SMTestForm");
   SetCaption("SMTestForm");
   BorderStyle = TBorderStyle::bsNone;
   FormStyle = TFormStyle::fsStayOnTop;

@@ -25,7 +25,7 @@ std::string SlotName(std::int32_t index) {
 }  // namespace
 
 TSMViewForm::TSMViewForm() : TSlideShowForm(ProjectRec, SMViewF::MovingLeft, SMViewF::MovingUp) {
-  setObjectName("SMViewForm");
+  SetName("SMViewForm");
   SetCaption("SMViewForm");
   // Keys end the preview wherever the focus is.
   KeyPreview = true;

@@ -53,7 +53,7 @@ std::string ShortPictureName(const std::string& longName, const std::string& fol
 }
 
 TSMFindForm::TSMFindForm() {
-  setObjectName("SMFindForm");
+  SetName("SMFindForm");
   SetDialogLook(*this, 110, 350, 268);
 
   Panel1 = new TPanel(this);

@@ -68,7 +68,7 @@ const std::string PressF1 = " Press F1 for Help";
 }  // namespace
 
 TSSMenuForm::TSSMenuForm() {
-  setObjectName("SSMenuForm");
+  SetName("SSMenuForm");
   HelpContext = 1;
   BorderStyle = TBorderStyle::bsSingle;
   SetWindowState(TWindowState::wsMaximized);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-TEnhImage::TEnhImage(QWidget* owner) : TGraphicControl(owner) {
+TEnhImage::TEnhImage(TControl* owner) : TGraphicControl(owner) {
   SetControlStyle(ControlStyle() | csReplicatable);
   picture_.OnChange = [this] { PictureChanged(); };
   SetBounds(Left(), Top(), 105, 105);

@@ -12,7 +12,7 @@ using Interval100 = std::uint8_t;  // 0..100
 
 class TEnhImage : public TGraphicControl {
  public:
-  explicit TEnhImage(QWidget* owner);
+  explicit TEnhImage(TControl* owner);
   ~TEnhImage() override;
 
   TPicture* Picture() { return &picture_; }

@@ -1,6 +1,6 @@
 #include "imaging/vekTile.h"
 
-TvekTile::TvekTile(QWidget* owner) : TGraphicControl(owner) {
+TvekTile::TvekTile(TControl* owner) : TGraphicControl(owner) {
   image_.OnChange = [this] { ImageChanged(); };
   tranColor_ = 0;
   transparent_ = false;

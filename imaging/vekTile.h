@@ -7,7 +7,7 @@
 
 class TvekTile : public TGraphicControl {
  public:
-  explicit TvekTile(QWidget* owner);
+  explicit TvekTile(TControl* owner);
   ~TvekTile() override;
 
   TBitmap* Image() { return &image_; }

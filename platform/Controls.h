@@ -1,6 +1,11 @@
 // The control classes: every visible part of a window derives from TControl.
 #pragma once
 
+// The saver is built on its own small X11 backend (x11/) with the same classes.
+#ifdef LUMORA_BACKEND_X11
+#include "x11/Controls.h"
+#else
+
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -45,6 +50,10 @@ class TControl : public QWidget {
 
   unsigned ControlStyle() const { return controlStyle_; }
   void SetControlStyle(unsigned style);
+
+  // The control's name in the program (the form description's name).
+  std::string Name() const { return objectName().toStdString(); }
+  void SetName(const std::string& name) { setObjectName(QString::fromStdString(name)); }
 
   std::string Hint;
   int HelpContext = 0;
@@ -120,3 +129,5 @@ class TGraphicControl : public TControl {
 TControl* ControlOf(QWidget* widget);
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+
+#endif  // LUMORA_BACKEND_X11

@@ -1,11 +1,6 @@
 #include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
 
-#include <QApplication>
-#include <QColorDialog>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <iostream>
 #include <vector>
 
 namespace {
@@ -30,111 +25,34 @@ std::string CaptionOf(TMsgDlgType type) {
   }
 }
 
-QMessageBox::Icon IconOf(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning:
-      return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
-      return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
-      return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
-      return QMessageBox::Question;
-    default:
-      return QMessageBox::NoIcon;
-  }
-}
-
 }  // namespace
 
 void SetMessageSink(TMessageSink* sink) {
   Sink() = sink;
 }
 
+TMessageSink* MessageSink() {
+  return Sink();
+}
+
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         int helpContext) {
   const TMessageBoxRequest request{CaptionOf(type), text, type, buttons, helpContext};
   if (Sink() == nullptr) {
-    std::cerr << request.Caption << ": " << text << '\n';
+    WriteErrorLine(request.Caption + ": " + text);
     return (buttons & mbOK) != 0 ? mrOk : mrCancel;
   }
   return Sink()->MessageBox(request);
 }
 
-TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
-  QWidget* parent = QApplication::activeWindow();
-  QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
-                  QString::fromStdString(request.Text), QMessageBox::NoButton, parent);
-  // Above everything, a full-screen window that stays on top included.
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  struct Choice {
-    TMsgDlgButtons Button;
-    const char* Text;
-    QMessageBox::ButtonRole Role;
-    TModalResult Result;
-  };
-  const Choice choices[] = {
-      {mbYes, "&Yes", QMessageBox::YesRole, mrYes},
-      {mbNo, "&No", QMessageBox::NoRole, mrNo},
-      {mbOK, "OK", QMessageBox::AcceptRole, mrOk},
-      {mbCancel, "Cancel", QMessageBox::RejectRole, mrCancel},
-      {mbHelp, "&Help", QMessageBox::HelpRole, mrNone},
-  };
-  std::vector<std::pair<QAbstractButton*, TModalResult>> made;
-  for (const Choice& choice : choices) {
-    if ((request.Buttons & choice.Button) != 0) {
-      made.emplace_back(box.addButton(QString::fromUtf8(choice.Text), choice.Role), choice.Result);
-    }
-  }
-  // A captured pointer would keep the box from being clicked; hand it back afterwards.
-  QWidget* grabber = QWidget::mouseGrabber();
-  if (grabber != nullptr) {
-    grabber->releaseMouse();
-  }
-  const QPointer<QWidget> below = parent;
-  box.exec();
-  if (grabber != nullptr && grabber->isVisible()) {
-    grabber->grabMouse();
-  }
-  ActivateAgain(below);
-  for (const auto& [button, result] : made) {
-    if (box.clickedButton() == button) {
-      if (result == mrNone && Sink() != nullptr) {
-        const int context = request.HelpContext;
-        Guarded([context] { Sink()->HelpContext(context); });
-      }
-      return result;
-    }
-  }
-  return (request.Buttons & mbCancel) != 0 ? mrCancel : (request.Buttons & mbNo) != 0 ? mrNo : mrOk;
-}
-
 bool TColorDialog::Execute() {
   TColor chosen = Color;
-  const bool ok = Sink() != nullptr ? Sink()->ChooseColor(chosen) : ChooseColorOnScreen(chosen);
+  // Without an application there is no screen to choose on.
+  const bool ok = Sink() != nullptr && Sink()->ChooseColor(chosen);
   if (ok) {
     Color = chosen;
   }
   return ok;
-}
-
-void ActivateAgain(QWidget* below) {
-  if (below != nullptr && below->isVisible()) {
-    below->activateWindow();
-  }
-}
-
-bool ChooseColorOnScreen(TColor& color) {
-  const TColor plain = ColorToRGB(color);
-  const QColor initial(GetRValue(plain), GetGValue(plain), GetBValue(plain));
-  const QPointer<QWidget> below = QApplication::activeWindow();
-  const QColor chosen = QColorDialog::getColor(initial, below);
-  ActivateAgain(below);
-  if (!chosen.isValid()) {
-    return false;
-  }
-  color = RGB(chosen.red(), chosen.green(), chosen.blue());
-  return true;
 }
 
 void Guarded(const std::function<void()>& action) {
@@ -144,7 +62,7 @@ void Guarded(const std::function<void()>& action) {
     if (Sink() != nullptr) {
       Sink()->HandleException(error);
     } else {
-      std::cerr << error.what() << '\n';
+      WriteErrorLine(error.what());
     }
   }
 }
@@ -153,7 +71,7 @@ void ReportErrorLater(const std::string& message) {
   if (Sink() != nullptr) {
     Sink()->ShowExceptionLater(message);
   } else {
-    std::cerr << message << '\n';
+    WriteErrorLine(message);
   }
 }
 

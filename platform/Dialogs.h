@@ -52,6 +52,8 @@ class TMessageSink {
   ~TMessageSink() = default;
 };
 void SetMessageSink(TMessageSink* sink);
+// The sink set now, or nullptr.
+TMessageSink* MessageSink();
 
 // The desktop's colour chooser, run modally.
 class TColorDialog {

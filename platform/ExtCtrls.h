@@ -1,6 +1,11 @@
 // Panels and timers.
 #pragma once
 
+// The saver is built on its own small X11 backend (x11/) with the same classes.
+#ifdef LUMORA_BACKEND_X11
+#include "x11/ExtCtrls.h"
+#else
+
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -49,3 +54,5 @@ class TTimer : public QObject {
   bool enabled_ = true;
   int interval_ = 1000;
 };
+
+#endif  // LUMORA_BACKEND_X11

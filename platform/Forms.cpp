@@ -6,10 +6,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-#include <iostream>
 
 #include "platform/Help.h"
 #include "platform/ScopeExit.h"
+#include "platform/SysUtils.h"
 #include "platform/Windows.h"
 
 TApplication* Application = nullptr;
@@ -75,6 +75,7 @@ TApplication::TApplication(int& argc, char** argv)
       events_(std::make_unique<ApplicationEvents>()) {
   Application = this;
   SetMessageSink(this);
+  SetDesktop(QtDesktop());
   QApplication::setQuitOnLastWindowClosed(false);
   qtApplication_->installEventFilter(events_.get());
 }
@@ -120,6 +121,7 @@ TApplication::~TApplication() {
   qtApplication_->removeEventFilter(events_.get());
   owner_.reset();  // the forms go before the Qt application
   SetMessageSink(nullptr);
+  SetDesktop(nullptr);
   Application = nullptr;
 }
 
@@ -194,7 +196,7 @@ void TApplication::HandleException(const std::exception& error) {
 }
 
 void TApplication::ShowException(const std::string& message) {
-  std::cerr << Title << ": " << message << '\n';
+  WriteErrorLine(Title + ": " + message);
   // Timers go on while the box is open; their errors must not pile up boxes.
   if (showingError_) {
     return;

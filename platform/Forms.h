@@ -1,6 +1,11 @@
 // Windows (forms) and the application object with its message loop.
 #pragma once
 
+// The saver is built on its own small X11 backend (x11/) with the same classes.
+#ifdef LUMORA_BACKEND_X11
+#include "x11/Forms.h"
+#else
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
@@ -198,3 +203,5 @@ std::unique_ptr<Form> MakeForm() {
   form->DoCreate();
   return form;
 }
+
+#endif  // LUMORA_BACKEND_X11

@@ -8,12 +8,15 @@
 #include "platform/BmpCodec.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
+#include "platform/Windows.h"
 
 // ---- colours ----
 
 TColor ColorToRGB(TColor color) {
   if ((color & clSystemColor) != 0) {
-    return SystemColorRGB(color & 0xFF) & 0xFFFFFF;
+    const int index = color & 0xFF;
+    return (Desktop() != nullptr ? Desktop()->SystemColor(index) : ClassicSystemColor(index)) &
+           0xFFFFFF;
   }
   return color & 0xFFFFFF;
 }

@@ -217,7 +217,3 @@ class TPicture {
 
   std::unique_ptr<TGraphic> graphic_;
 };
-
-// The plain colour of a system colour (the low byte of clBtnFace and the like):
-// the desktop's, where the window backend knows it.
-TColor SystemColorRGB(int index);

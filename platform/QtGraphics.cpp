@@ -2,41 +2,9 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <QPolygon>
 
 // ---- colours ----
-
-TColor SystemColorRGB(int index) {
-  // Where no application runs (plain tests), the classic desktop colours serve.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-    switch (index) {
-      case 5:
-        return RGB(255, 255, 255);
-      case 8:
-      case 18:
-        return RGB(0, 0, 0);
-      default:
-        return RGB(192, 192, 192);
-    }
-  }
-  const QPalette palette = QGuiApplication::palette();
-  QColor c;
-  switch (index) {
-    case 5:
-      c = palette.color(QPalette::Base);
-      break;
-    case 8:
-      c = palette.color(QPalette::Text);
-      break;
-    case 18:
-      c = palette.color(QPalette::ButtonText);
-      break;
-    default:
-      c = palette.color(QPalette::Button);
-  }
-  return RGB(c.red(), c.green(), c.blue());
-}
 
 QColor ToQColor(TColor color) {
   const TColor rgb = ColorToRGB(color);

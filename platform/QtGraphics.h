@@ -14,6 +14,10 @@ QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
 TColor FromQRgb(QRgb rgb);
 
+class TDesktop;
+// The desktop as Qt knows it; the application registers it.
+TDesktop* QtDesktop();
+
 // The pixels as a Qt image without copying them; valid while pixels is unchanged.
 QImage AsQImage(const TPixelImage& pixels);
 // A copy of a Qt image's pixels.

@@ -1,5 +1,7 @@
 #include "platform/SysUtils.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <random>
@@ -116,4 +118,19 @@ int Random(int range) {
   }
   std::uniform_int_distribution<int> pick(0, range - 1);
   return pick(Generator());
+}
+
+void WriteErrorLine(const std::string& line) {
+  const std::string whole = line + '\n';
+  std::size_t written = 0;
+  while (written < whole.size()) {
+    const ssize_t n = ::write(2, whole.data() + written, whole.size() - written);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      return;  // nowhere to say it
+    }
+    written += static_cast<std::size_t>(n);
+  }
 }

@@ -51,6 +51,8 @@ constexpr int ioDiskFull = 101;
 constexpr int ioFileNotOpen = 103;
 
 std::string InOutErrorText(int code);
+// Writes one line to the error stream (standard error), as it is, without iostreams.
+void WriteErrorLine(const std::string& line);
 int InOutCodeFromErrno(int error);
 
 std::string UpperCase(std::string text);                                      // ASCII letters only

@@ -1,12 +1,5 @@
 #include "platform/Windows.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
-#include <QWidget>
-
-#include "platform/Controls.h"
-
 namespace {
 
 int& DisplayCount() {
@@ -14,31 +7,38 @@ int& DisplayCount() {
   return count;
 }
 
-// Keeps exactly one override cursor of ours on the application, or none.
+TDesktop*& TheDesktop() {
+  static TDesktop* desktop = nullptr;
+  return desktop;
+}
+
 void ApplyCursor() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-    return;
-  }
-  bool wanted = true;
-  Qt::CursorShape shape = Qt::ArrowCursor;
-  if (DisplayCount() < 0) {
-    shape = Qt::BlankCursor;
-  } else if (Screen()->Cursor() == TCursor::crHourGlass) {
-    shape = Qt::WaitCursor;
-  } else {
-    wanted = false;
-  }
-  const bool present = QGuiApplication::overrideCursor() != nullptr;
-  if (wanted && present) {
-    QGuiApplication::changeOverrideCursor(QCursor(shape));
-  } else if (wanted) {
-    QGuiApplication::setOverrideCursor(QCursor(shape));
-  } else if (present) {
-    QGuiApplication::restoreOverrideCursor();
+  if (Desktop() != nullptr) {
+    Desktop()->ApplyCursor(DisplayCount(), Screen()->Cursor());
   }
 }
 
 }  // namespace
+
+void SetDesktop(TDesktop* desktop) {
+  TheDesktop() = desktop;
+}
+
+TDesktop* Desktop() {
+  return TheDesktop();
+}
+
+TColor ClassicSystemColor(int index) {
+  switch (index) {
+    case 5:  // window background
+      return RGB(255, 255, 255);
+    case 8:  // window text
+    case 18:  // button text
+      return RGB(0, 0, 0);
+    default:  // button face and the rest
+      return RGB(192, 192, 192);
+  }
+}
 
 int ShowCursor(bool show) {
   DisplayCount() += show ? 1 : -1;
@@ -56,38 +56,16 @@ void TScreen::SetCursor(TCursor cursor) {
 }
 
 int TScreen::Width() const {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->geometry().width() : 0;
+  return Desktop() != nullptr ? Desktop()->ScreenWidth() : 640;
 }
 
 int TScreen::Height() const {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->geometry().height() : 0;
+  return Desktop() != nullptr ? Desktop()->ScreenHeight() : 480;
 }
 
 TScreen* Screen() {
   static TScreen screen;
   return &screen;
-}
-
-void SetCapture(TControl* control) {
-  if (control == nullptr) {
-    return;
-  }
-  QWidget* window = control->window();
-  window->setMouseTracking(true);
-  // Taken again each time the window becomes active: one not yet on screen cannot hold it.
-  window->setProperty("lumoraCapture", true);
-  if (window->isVisible()) {
-    window->grabMouse();
-  }
-}
-
-void ReleaseCapture() {
-  if (QWidget* grabber = QWidget::mouseGrabber()) {
-    grabber->setProperty("lumoraCapture", false);
-    grabber->releaseMouse();
-  }
 }
 
 void HideMouseCursor() {

@@ -60,7 +60,7 @@ std::optional<std::string> PackProblem(const formats::PackHead& pack,
 using namespace ssheadF;
 
 TSSForm::TSSForm() : TSlideShowForm(SaverSettings, MovingLeft, MovingUp) {
-  setObjectName("SSForm");
+  SetName("SSForm");
   SetCaption("SSForm");
   KeyPreview = false;
 

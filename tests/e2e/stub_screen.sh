@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A real saver file covers the screen in its background colour, hides the pointer
+# A real saver file, started with nothing but DISPLAY in its environment, covers the screen in its background colour, hides the pointer
 # and ends on a key; a saver without a usable pack says so and ends.
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1024 768
@@ -11,7 +11,8 @@ make_saver "$WORK/TEST.SCR" color=00336699 "$WORK/A.BMP"   # BackColor 0x00BBGGR
 xdotool mousemove 500 400
 [ "$("$probe")" = visible ] || fail "the pointer is not visible before the saver starts"
 
-"$WORK/TEST.SCR" /S 2>"$WORK/err" &
+# Nothing from the environment but the display: no library path, no toolkit settings.
+env -i DISPLAY="$DISPLAY" "$WORK/TEST.SCR" /S 2>"$WORK/err" &
 pid=$!
 CHILD_PIDS+=("$pid")
 id=$(wait_for_window SSForm)

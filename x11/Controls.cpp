@@ -1,0 +1,210 @@
+#include "x11/Controls.h"
+
+#include <algorithm>
+
+#include "x11/Forms.h"
+
+namespace {
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                std::min(a.Bottom, b.Bottom)};
+  return r.Width() > 0 && r.Height() > 0 ? r : TRect{};
+}
+
+bool Inside(const TRect& r, TPoint p) {
+  return p.X >= r.Left && p.Y >= r.Top && p.X < r.Right && p.Y < r.Bottom;
+}
+
+}  // namespace
+
+TControl::TControl(TControl* parent) : parent_(parent) {
+  if (parent_ != nullptr) {
+    parent_->controls_.push_back(this);
+    parent_->Own(this);
+  }
+}
+
+TControl::~TControl() = default;
+
+void TControl::Own(TComponent* component) {
+  owned_.emplace_back(component);
+}
+
+TForm* TControl::Window() {
+  TControl* top = this;
+  while (top->parent_ != nullptr) {
+    top = top->parent_;
+  }
+  return dynamic_cast<TForm*>(top);
+}
+
+TPoint TControl::WindowOrigin() const {
+  TPoint origin;
+  for (const TControl* c = this; c->parent_ != nullptr; c = c->parent_) {
+    origin.X += c->Left();
+    origin.Y += c->Top();
+  }
+  return origin;
+}
+
+TRect TControl::WindowRect() const {
+  const TPoint origin = WindowOrigin();
+  return Bounds(origin.X, origin.Y, Width(), Height());
+}
+
+void TControl::Invalidate() {
+  if (TForm* window = Window(); window != nullptr) {
+    window->InvalidateRect(WindowRect());
+  }
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  if (TForm* window = Window(); window != nullptr) {
+    window->PaintNow();
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  const TRect bounds = Bounds(left, top, std::max(width, 0), std::max(height, 0));
+  if (bounds == bounds_) {
+    return;
+  }
+  if (visible_) {
+    Invalidate();  // where it stood
+  }
+  bounds_ = bounds;
+  if (visible_) {
+    Invalidate();
+  }
+  AlignControls();
+  if (align_ != TAlign::alNone) {
+    RequestAlign();  // the parent lays out its aligned children again (not while it does so)
+  }
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) {
+    return;
+  }
+  visible_ = visible;
+  Invalidate();
+  RequestAlign();
+}
+
+void TControl::SetAlign(TAlign align) {
+  align_ = align;
+  RequestAlign();
+}
+
+void TControl::SetColor(TColor color) {
+  color_ = color;
+  Invalidate();
+}
+
+void TControl::RequestAlign() {
+  if (parent_ != nullptr) {
+    parent_->AlignControls();
+  }
+}
+
+void TControl::AlignControls() {
+  if (aligning_) {
+    return;
+  }
+  aligning_ = true;
+  TRect space = ClientRect();
+  for (const TAlign pass :
+       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+    for (TControl* child : controls_) {
+      if (child->align_ != pass || !child->visible_) {
+        continue;
+      }
+      switch (pass) {
+        case TAlign::alTop:
+          child->SetBounds(space.Left, space.Top, space.Width(), child->Height());
+          space.Top += child->Height();
+          break;
+        case TAlign::alBottom:
+          child->SetBounds(space.Left, space.Bottom - child->Height(), space.Width(),
+                           child->Height());
+          space.Bottom -= child->Height();
+          break;
+        case TAlign::alLeft:
+          child->SetBounds(space.Left, space.Top, child->Width(), space.Height());
+          space.Left += child->Width();
+          break;
+        case TAlign::alRight:
+          child->SetBounds(space.Right - child->Width(), space.Top, child->Width(),
+                           space.Height());
+          space.Right -= child->Width();
+          break;
+        default:
+          child->SetBounds(space.Left, space.Top, space.Width(), space.Height());
+      }
+    }
+  }
+  aligning_ = false;
+}
+
+void TControl::PaintSelf(TPixelImage& pixels, const TRect& area) {
+  const std::uint32_t pixel = PixelOf(ColorToRGB(color_));
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    std::fill_n(pixels.MutableRow(y) + area.Left, area.Width(), pixel);
+  }
+}
+
+void TControl::PaintTree(TPixelImage& pixels, const TRect& clip) {
+  if (!visible_) {
+    return;
+  }
+  const TRect area =
+      Intersect(Intersect(WindowRect(), clip), Rect(0, 0, pixels.Width(), pixels.Height()));
+  if (area.Width() <= 0) {
+    return;
+  }
+  PaintSelf(pixels, area);
+  for (TControl* child : controls_) {
+    child->PaintTree(pixels, area);
+  }
+}
+
+TControl* TControl::ControlAt(TPoint point) {
+  if (!visible_ || !Inside(WindowRect(), point)) {
+    return nullptr;
+  }
+  // The last child painted lies on top.
+  for (auto child = controls_.rbegin(); child != controls_.rend(); ++child) {
+    if (TControl* hit = (*child)->ControlAt(point); hit != nullptr) {
+      return hit;
+    }
+  }
+  return this;
+}
+
+// ---- TGraphicControl ----
+
+TGraphicControl::TGraphicControl(TControl* parent) : TControl(parent) {}
+
+void TGraphicControl::PaintOn(TPixelImage& pixels, const TRect& area) {
+  TCanvas canvas(&pixels, area);
+  canvas_ = &canvas;
+  try {
+    Paint();
+  } catch (const std::exception& error) {
+    ReportErrorLater(error.what());
+  }
+  canvas_ = nullptr;
+}
+
+void TGraphicControl::PaintSelf(TPixelImage& pixels, const TRect& area) {
+  // The control paints on a copy of what lies behind it, cut to its area, so
+  // nothing it draws can reach past its edges; the copy then goes back.
+  TPixelImage part = pixels.Copy(area);
+  const TPoint origin = WindowOrigin();
+  PaintOn(part, Rect(area.Left - origin.X, area.Top - origin.Y, area.Right - origin.X,
+                     area.Bottom - origin.Y));
+  DrawPixels(pixels, area, area, part, Rect(0, 0, part.Width(), part.Height()),
+             TCopyMode::cmSrcCopy);
+}

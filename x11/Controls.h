@@ -1,0 +1,138 @@
+// The saver's controls on X11: a tree of rectangles that paint into their
+// window's pixels with the layer's own drawing code. No toolkit beneath.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+// Control style flags.
+constexpr unsigned csOpaque = 1;        // paints all of its area: nothing behind it is drawn
+constexpr unsigned csReplicatable = 2;  // may be painted into another surface
+
+class TForm;
+
+// Anything a control owns besides its child controls (timers); it goes with its owner.
+class TComponent {
+ public:
+  virtual ~TComponent() = default;
+};
+
+class TControl : public TComponent {
+ public:
+  // The parent owns the control; nullptr makes a window.
+  explicit TControl(TControl* parent);
+  ~TControl() override;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  int Left() const { return bounds_.Left; }
+  int Top() const { return bounds_.Top; }
+  int Width() const { return bounds_.Width(); }
+  int Height() const { return bounds_.Height(); }
+  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+  void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect ClientRect() const { return Rect(0, 0, Width(), Height()); }
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+
+  TColor Color() const { return color_; }
+  virtual void SetColor(TColor color);
+
+  unsigned ControlStyle() const { return controlStyle_; }
+  void SetControlStyle(unsigned style) { controlStyle_ = style; }
+
+  // The control's name in the program (the form description's name).
+  std::string Name() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+
+  std::string Hint;
+  int HelpContext = 0;
+  int Tag = 0;
+  TFont Font;
+  void ApplyFont() {}
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+
+  // Marks the control's area to be painted again.
+  void Invalidate();
+  // Paints at once, without waiting for the message loop.
+  void Repaint();
+
+  std::function<void()> OnClick;
+  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDown;
+  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseUp;
+  std::function<void(TShiftState, int, int)> OnMouseMove;
+
+  // Lays out the aligned children, in the order top, bottom, left, right, client.
+  void AlignControls();
+
+  TControl* Parent() const { return parent_; }
+  // The window the control lies in (itself for a window).
+  TForm* Window();
+  // Where the control's (0, 0) lies in its window.
+  TPoint WindowOrigin() const;
+  // Its area in its window's coordinates.
+  TRect WindowRect() const;
+  // Paints the control and its visible children into its window's pixels, within clip
+  // (window coordinates).
+  void PaintTree(TPixelImage& pixels, const TRect& clip);
+  // The innermost visible control at a point of the window, in window coordinates.
+  TControl* ControlAt(TPoint point);
+  // Takes over a component that the control keeps until it goes.
+  void Own(TComponent* component);
+
+ protected:
+  // Paints the control's own pixels in area (window coordinates, inside its rectangle).
+  virtual void PaintSelf(TPixelImage& pixels, const TRect& area);
+  void RequestAlign();
+
+ private:
+  std::string name_;
+  TControl* parent_ = nullptr;
+  std::vector<TControl*> controls_;  // children in painting order; owned through owned_
+  std::vector<std::unique_ptr<TComponent>> owned_;
+  TRect bounds_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TAlign align_ = TAlign::alNone;
+  TColor color_ = clBtnFace;
+  unsigned controlStyle_ = 0;
+  bool aligning_ = false;
+};
+
+// A control that paints itself with a canvas on its window's pixels.
+class TGraphicControl : public TControl {
+ public:
+  explicit TGraphicControl(TControl* parent);
+
+  // Valid while Paint runs.
+  TCanvas* Canvas() { return canvas_; }
+  virtual HPALETTE GetPalette() const { return 0; }
+  // Paints the part area of the control (in its own coordinates) into pixels,
+  // which hold what lies behind it there. Every backend paints through this.
+  void PaintOn(TPixelImage& pixels, const TRect& area);
+
+ protected:
+  virtual void Paint() {}
+  void PaintSelf(TPixelImage& pixels, const TRect& area) override;
+
+ private:
+  TCanvas* canvas_ = nullptr;
+};
