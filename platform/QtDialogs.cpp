@@ -94,4 +94,3 @@ bool ChooseColorOnScreen(TColor& color) {
   color = RGB(chosen.red(), chosen.green(), chosen.blue());
   return true;
 }
-

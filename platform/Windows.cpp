@@ -32,7 +32,7 @@ TColor ClassicSystemColor(int index) {
   switch (index) {
     case 5:  // window background
       return RGB(255, 255, 255);
-    case 8:  // window text
+    case 8:   // window text
     case 18:  // button text
       return RGB(0, 0, 0);
     default:  // button face and the rest

@@ -136,8 +136,7 @@ void TControl::AlignControls() {
           space.Left += child->Width();
           break;
         case TAlign::alRight:
-          child->SetBounds(space.Right - child->Width(), space.Top, child->Width(),
-                           space.Height());
+          child->SetBounds(space.Right - child->Width(), space.Top, child->Width(), space.Height());
           space.Right -= child->Width();
           break;
         default:

@@ -72,13 +72,12 @@ struct Box {
     XSetForeground(d, x.gc, 0x000000);
     const int lineHeight = font->ascent + font->descent + 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      XDrawString(d, window, x.gc, Margin,
-                  Margin + font->ascent + static_cast<int>(i) * lineHeight, lines[i].c_str(),
-                  static_cast<int>(lines[i].size()));
+      XDrawString(d, window, x.gc, Margin, Margin + font->ascent + static_cast<int>(i) * lineHeight,
+                  lines[i].c_str(), static_cast<int>(lines[i].size()));
     }
     XSetForeground(d, x.gc, 0xF8F8F8);
-    XFillRectangle(d, window, x.gc, button.Left, button.Top,
-                   static_cast<unsigned>(button.Width()), static_cast<unsigned>(button.Height()));
+    XFillRectangle(d, window, x.gc, button.Left, button.Top, static_cast<unsigned>(button.Width()),
+                   static_cast<unsigned>(button.Height()));
     XSetForeground(d, x.gc, 0x303030);
     XDrawRectangle(d, window, x.gc, button.Left, button.Top,
                    static_cast<unsigned>(button.Width() - 1),
@@ -155,11 +154,11 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   const int lineHeight = font->ascent + font->descent + 2;
   const int width = std::max(textWidth, ButtonWidth) + 2 * Margin;
   const int height = 3 * Margin + static_cast<int>(box.lines.size()) * lineHeight + ButtonHeight;
-  box.button = Bounds((width - ButtonWidth) / 2, height - Margin - ButtonHeight, ButtonWidth,
-                      ButtonHeight);
+  box.button =
+      Bounds((width - ButtonWidth) / 2, height - Margin - ButtonHeight, ButtonWidth, ButtonHeight);
   // Above everything, a full-screen window included, in the middle of the screen.
-  const TRect place = Bounds((x->ScreenWidth() - width) / 2, (x->ScreenHeight() - height) / 2,
-                             width, height);
+  const TRect place =
+      Bounds((x->ScreenWidth() - width) / 2, (x->ScreenHeight() - height) / 2, width, height);
   box.window = x->MakeWindow(place, request.Caption, true);
   Application->ListenTo(box.window, [&box](const XEvent& event) { box.Handle(event); });
   Application->PushModalWindow(box.window);
@@ -179,9 +178,7 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
     below->TakeInput();
   }
   XFlush(d);
-  return (request.Buttons & mbOK) != 0 ? mrOk
-         : (request.Buttons & mbCancel) != 0 ? mrCancel
-                                             : mrOk;
+  return (request.Buttons & mbOK) != 0 ? mrOk : (request.Buttons & mbCancel) != 0 ? mrCancel : mrOk;
 }
 
 bool ChooseColorOnScreen(TColor&) {

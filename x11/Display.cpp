@@ -86,12 +86,11 @@ Window XConnection::MakeWindow(const TRect& bounds, const std::string& title,
   attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                           ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
                           FocusChangeMask;
-  const Window window =
-      XCreateWindow(display, RootWindow(display, screen), bounds.Left, bounds.Top,
-                    static_cast<unsigned>(std::max(bounds.Width(), 1)),
-                    static_cast<unsigned>(std::max(bounds.Height(), 1)), 0, depth, InputOutput,
-                    visual, CWOverrideRedirect | CWBackPixmap | CWBitGravity | CWEventMask,
-                    &attributes);
+  const Window window = XCreateWindow(
+      display, RootWindow(display, screen), bounds.Left, bounds.Top,
+      static_cast<unsigned>(std::max(bounds.Width(), 1)),
+      static_cast<unsigned>(std::max(bounds.Height(), 1)), 0, depth, InputOutput, visual,
+      CWOverrideRedirect | CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
   SetTitle(window, title);
   XClassHint hint{};
   std::string name = "lumora";
@@ -160,9 +159,9 @@ void XConnection::PutPixels(Window window, const TPixelImage& pixels, const TRec
     const std::uint32_t* row = pixels.Row(rect.Top + y) + rect.Left;
     for (int x = 0; x < rect.Width(); ++x) {
       const std::uint32_t p = row[x];
-      XPutPixel(image, x, y,
-                scale((p >> 16) & 0xFF, red) | scale((p >> 8) & 0xFF, green) |
-                    scale(p & 0xFF, blue));
+      XPutPixel(
+          image, x, y,
+          scale((p >> 16) & 0xFF, red) | scale((p >> 8) & 0xFF, green) | scale(p & 0xFF, blue));
     }
   }
   XPutImage(display, window, gc, image, 0, 0, rect.Left, rect.Top,

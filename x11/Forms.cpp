@@ -34,6 +34,12 @@ TRect Union(const TRect& a, const TRect& b) {
               std::max(a.Bottom, b.Bottom));
 }
 
+TRect Intersect(const TRect& a, const TRect& b) {
+  const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                std::min(a.Bottom, b.Bottom)};
+  return r.Width() > 0 && r.Height() > 0 ? r : TRect{};
+}
+
 Word VirtualKeyOf(KeySym key) {
   if (key >= XK_a && key <= XK_z) {
     return static_cast<Word>('A' + (key - XK_a));
@@ -84,12 +90,18 @@ Word VirtualKeyOf(KeySym key) {
 
 TShiftState ShiftStateOf(unsigned state) {
   TShiftState shift = 0;
-  if ((state & ShiftMask) != 0) shift |= ssShift;
-  if ((state & ControlMask) != 0) shift |= ssCtrl;
-  if ((state & Mod1Mask) != 0) shift |= ssAlt;
-  if ((state & Button1Mask) != 0) shift |= ssLeft;
-  if ((state & Button2Mask) != 0) shift |= ssMiddle;
-  if ((state & Button3Mask) != 0) shift |= ssRight;
+  if ((state & ShiftMask) != 0)
+    shift |= ssShift;
+  if ((state & ControlMask) != 0)
+    shift |= ssCtrl;
+  if ((state & Mod1Mask) != 0)
+    shift |= ssAlt;
+  if ((state & Button1Mask) != 0)
+    shift |= ssLeft;
+  if ((state & Button2Mask) != 0)
+    shift |= ssMiddle;
+  if ((state & Button3Mask) != 0)
+    shift |= ssRight;
   return shift;
 }
 
@@ -256,8 +268,13 @@ void TForm::PaintNow() {
   if (pixels_.Width() != Width() || pixels_.Height() != Height()) {
     pixels_ = TPixelImage(Width(), Height());
   }
-  PaintTree(pixels_, dirty);
-  x->PutPixels(window_, pixels_, dirty);
+  // A picture passing the window's edge leaves a changed area partly outside it.
+  const TRect inside = Intersect(dirty, Rect(0, 0, Width(), Height()));
+  if (inside.Width() <= 0) {
+    return;
+  }
+  PaintTree(pixels_, inside);
+  x->PutPixels(window_, pixels_, inside);
 }
 
 Clock::time_point TForm::PaintIfDue(Clock::time_point now) {
@@ -318,8 +335,8 @@ void TForm::ApplyCursor() {
 void TForm::HandleEvent(const XEvent& event) {
   switch (event.type) {
     case Expose:
-      InvalidateRect(Bounds(event.xexpose.x, event.xexpose.y, event.xexpose.width,
-                            event.xexpose.height));
+      InvalidateRect(
+          Bounds(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height));
       break;
     case MapNotify:
       mapped_ = true;
@@ -389,9 +406,9 @@ void TForm::MouseEvent(const XEvent& event) {
   // the pointer's, or its nearest parent's that listens.
   TControl* target = capture_ ? this : ControlAt(TPoint{x, y});
   const auto listens = [&](TControl* c) {
-    return motion ? static_cast<bool>(c->OnMouseMove)
-                  : event.type == ButtonPress ? static_cast<bool>(c->OnMouseDown)
-                                              : static_cast<bool>(c->OnMouseUp);
+    return motion                      ? static_cast<bool>(c->OnMouseMove)
+           : event.type == ButtonPress ? static_cast<bool>(c->OnMouseDown)
+                                       : static_cast<bool>(c->OnMouseUp);
   };
   while (target != nullptr && !listens(target)) {
     target = target->Parent();
@@ -465,7 +482,8 @@ void TApplication::DeleteReleasedForms() {
   released_.clear();
   for (TForm* form : released) {
     // Only the forms the application owns are its to delete.
-    std::erase_if(owned_, [form](const std::unique_ptr<TForm>& owned) { return owned.get() == form; });
+    std::erase_if(owned_,
+                  [form](const std::unique_ptr<TForm>& owned) { return owned.get() == form; });
   }
 }
 
