@@ -51,6 +51,8 @@ class TControl : public QWidget {
   unsigned ControlStyle() const { return controlStyle_; }
   void SetControlStyle(unsigned style);
 
+  TControl* Parent() const { return dynamic_cast<TControl*>(parentWidget()); }
+
   // The control's name in the program (the form description's name).
   std::string Name() const { return objectName().toStdString(); }
   void SetName(const std::string& name) { setObjectName(QString::fromStdString(name)); }

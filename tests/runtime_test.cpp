@@ -84,7 +84,7 @@ TEST(SaverWindow, DesignAndSettingsApplied) {
     EXPECT_EQ(form->WindowState(), TWindowState::wsMaximized);
     EXPECT_EQ(form->Panel1->Align(), TAlign::alClient);
     EXPECT_TRUE(form->EnhImage1->AutoSize());
-    EXPECT_EQ(form->EnhImage1->parentWidget(), form->Panel1);
+    EXPECT_EQ(form->EnhImage1->Parent(), form->Panel1);
     EXPECT_FALSE(form->Timer1->Enabled() || form->Timer2->Enabled());  // until activation
     EXPECT_EQ(form->Timer2->Interval(), 1000);
 

@@ -54,6 +54,8 @@ std::vector<std::string> WrapLines(const std::string& text, XFontStruct* font) {
 }
 
 struct Box {
+  explicit Box(XConnection& connection) : x(connection) {}
+
   XConnection& x;
   Window window = 0;
   XFontStruct* font = nullptr;
@@ -144,7 +146,7 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
     WriteErrorLine(request.Caption + ": " + request.Text);
     return mrOk;
   }
-  Box box{*x};
+  Box box(*x);
   box.font = font;
   box.lines = WrapLines(request.Text, font);
   int textWidth = 0;
