@@ -7,87 +7,18 @@
 // which RAII releases the coder, the bitmap and the working image. No object
 // with a destructor lives in the frames that a longjmp skips.
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-extern "C" {
-#include <jerror.h>
-#include <jpeglib.h>
-}
-
+#include "imaging/JPEGCodec.h"
 #include "platform/Classes.h"
 #include "platform/PixelImage.h"
 #include "platform/Windows.h"
 
+using namespace jpeg_codec;
+
 namespace {
-
-constexpr std::size_t StreamBufferSize = 10240;
-constexpr int RowsPerCall = 8;
-
-// ---- error manager ----
-
-struct JpegErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-// Output routine: every fatal error, and the first warning, ends the load or save.
-void ReportJpegMessage(j_common_ptr cinfo) {
-  auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, errors->message);
-  std::longjmp(errors->jump, 1);
-}
-
-void ErrorExitToOutput(j_common_ptr cinfo) {
-  (*cinfo->err->output_message)(cinfo);
-}
-
-// Leaves the library with a message of our own (a failing stream, say).
-[[noreturn]] void FailWith(j_common_ptr cinfo, const char* text) {
-  auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  std::snprintf(errors->message, sizeof errors->message, "%s", text);
-  std::longjmp(errors->jump, 1);
-}
-
-void InitErrorManager(JpegErrorManager& errors) {
-  jpeg_std_error(&errors.pub);
-  errors.pub.error_exit = ErrorExitToOutput;
-  errors.pub.output_message = ReportJpegMessage;
-  errors.message[0] = '\0';
-}
-
-// Runs a group of library calls; false when the library left through the error manager.
-// setjmp must be taken in a frame that is still live when longjmp runs, so this
-// stays a real function (GCC never inlines a caller of setjmp).
-template <class Step>
-bool RunProtected(JpegErrorManager& errors, Step&& step) {
-  if (setjmp(errors.jump) != 0) {
-    return false;
-  }
-  step();
-  return true;
-}
-
-// Calls stream, turning any C++ exception into a message for FailWith.
-template <class Call>
-std::int64_t CallStream(j_common_ptr cinfo, Call&& call) {
-  char text[JMSG_LENGTH_MAX] = {};
-  bool failed = false;
-  std::int64_t result = 0;
-  try {
-    result = call();
-  } catch (const std::exception& error) {
-    std::snprintf(text, sizeof text, "%s", error.what());
-    failed = true;
-  }
-  if (failed) {
-    FailWith(cinfo, text);  // after the catch block, so no exception is left half-handled
-  }
-  return result;
-}
 
 // ---- stream source manager ----
 
@@ -177,91 +108,8 @@ boolean SkipComment(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
-// ---- stream destination manager ----
+// ---- decoded rows into the picture ----
 
-struct StreamDestination {
-  jpeg_destination_mgr pub;
-  TStream* stream;
-  JOCTET* buffer;
-};
-
-void init_destination(j_compress_ptr cinfo) {
-  auto* destination = reinterpret_cast<StreamDestination*>(cinfo->dest);
-  destination->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(
-      reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, StreamBufferSize));
-  destination->pub.next_output_byte = destination->buffer;
-  destination->pub.free_in_buffer = StreamBufferSize;
-}
-
-void WriteOut(j_compress_ptr cinfo, std::size_t count) {
-  auto* destination = reinterpret_cast<StreamDestination*>(cinfo->dest);
-  const std::int64_t written = CallStream(reinterpret_cast<j_common_ptr>(cinfo), [&] {
-    return destination->stream->Write(destination->buffer, static_cast<std::int64_t>(count));
-  });
-  if (written != static_cast<std::int64_t>(count)) {
-    ERREXIT(cinfo, JERR_FILE_WRITE);
-  }
-}
-
-boolean empty_output_buffer(j_compress_ptr cinfo) {
-  WriteOut(cinfo, StreamBufferSize);
-  auto* destination = reinterpret_cast<StreamDestination*>(cinfo->dest);
-  destination->pub.next_output_byte = destination->buffer;
-  destination->pub.free_in_buffer = StreamBufferSize;
-  return TRUE;
-}
-
-void term_destination(j_compress_ptr cinfo) {
-  const std::size_t count = StreamBufferSize - cinfo->dest->free_in_buffer;
-  if (count > 0) {
-    WriteOut(cinfo, count);
-  }
-}
-
-void jpeg_stream_dest(j_compress_ptr cinfo, TStream& stream) {
-  if (cinfo->dest == nullptr) {
-    cinfo->dest = static_cast<jpeg_destination_mgr*>((*cinfo->mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(StreamDestination)));
-  }
-  auto* destination = reinterpret_cast<StreamDestination*>(cinfo->dest);
-  destination->pub.init_destination = init_destination;
-  destination->pub.empty_output_buffer = empty_output_buffer;
-  destination->pub.term_destination = term_destination;
-  destination->stream = &stream;
-}
-
-// ---- the working image of a save: bottom-up rows of blue, green, red, ----
-// ---- each padded to four bytes                                          ----
-
-std::size_t DibRowBytes(std::size_t bits) {
-  return ((bits + 31) / 32) * 4;
-}
-
-// The working image's size in bytes; displays here are always 24 or 32 bits
-// deep, so it is 24-bit.
-std::size_t DibSizes(const TBitmap& bitmap) {
-  return DibRowBytes(static_cast<std::size_t>(bitmap.Width()) * 24) *
-         static_cast<std::size_t>(bitmap.Height());
-}
-
-// Reads the bitmap's pixels into the working image.
-void ReadDib(const TBitmap& bitmap, std::vector<std::uint8_t>& image) {
-  const int width = bitmap.Width();
-  const int height = bitmap.Height();
-  const std::size_t stride = DibRowBytes(static_cast<std::size_t>(width) * 24);
-  const TPixelImage& pixels = bitmap.Pixels();
-  for (int row = 0; row < height; ++row) {
-    const std::uint32_t* source = pixels.Row(height - 1 - row);
-    std::uint8_t* target = image.data() + stride * static_cast<std::size_t>(row);
-    for (int x = 0; x < width; ++x) {
-      target[3 * x] = static_cast<std::uint8_t>(source[x] & 0xFF);
-      target[3 * x + 1] = static_cast<std::uint8_t>((source[x] >> 8) & 0xFF);
-      target[3 * x + 2] = static_cast<std::uint8_t>((source[x] >> 16) & 0xFF);
-    }
-  }
-}
-
-// Adobe writes CMYK inverted; plain CMYK is not.
 void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, bool inverted) {
   int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
   if (!inverted) {
@@ -302,43 +150,6 @@ void JpegRowsToDib(j_decompress_ptr cinfo, JSAMPARRAY rows, int count, TBitmap& 
     }
   }
 }
-
-// Fills up to 8 encoder rows from the working image, from its last row down.
-int DibRowsToJpeg(JSAMPARRAY rows, const std::uint8_t* image, std::size_t stride, int width,
-                  int& sourceRow) {
-  int filled = 0;
-  while (sourceRow >= 0 && filled < RowsPerCall) {
-    const std::uint8_t* s = image + stride * static_cast<std::size_t>(sourceRow);
-    JSAMPLE* t = rows[filled];
-    for (int a = 0; a < width; ++a) {
-      t[3 * a] = s[3 * a + 2];
-      t[3 * a + 1] = s[3 * a + 1];
-      t[3 * a + 2] = s[3 * a];
-    }
-    ++filled;
-    --sourceRow;
-  }
-  return filled;
-}
-
-// ---- the library's objects, released on every way out ----
-
-template <class Info, void (*Destroy)(Info*)>
-struct JpegCodec {
-  JpegErrorManager errors{};
-  Info cinfo{};
-  JpegCodec() {
-    InitErrorManager(errors);
-    cinfo.err = &errors.pub;
-  }
-  ~JpegCodec() { Destroy(&cinfo); }
-  JpegCodec(const JpegCodec&) = delete;
-  JpegCodec& operator=(const JpegCodec&) = delete;
-  [[noreturn]] void Fail() const { throw EJPEGError(errors.message); }
-};
-
-using Decompressor = JpegCodec<jpeg_decompress_struct, jpeg_destroy_decompress>;
-using Compressor = JpegCodec<jpeg_compress_struct, jpeg_destroy_compress>;
 
 // The hourglass while a picture loads; the saved cursor comes back on every way out.
 class HourglassCursor {
@@ -391,6 +202,10 @@ bool IsCmyk(const jpeg_decompress_struct& cinfo) {
 }
 
 }  // namespace
+
+void TJPEGBitmap::SaveToStream(TStream& stream) const {
+  WriteJpeg(*this, stream);
+}
 
 void TJPEGBitmap::LoadFromStream(TStream& stream) {
   const HourglassCursor hourglass;
@@ -451,59 +266,6 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   // A warning while finishing still fails the load, after the picture was taken over.
   if (!RunProtected(decoder.errors, [&] { jpeg_finish_decompress(cinfo); })) {
     decoder.Fail();
-  }
-}
-
-void TJPEGBitmap::SaveToStream(TStream& stream) const {
-  if (Width() <= 0 || Height() <= 0) {
-    throw EJPEGError("An empty picture cannot be saved as JPEG");
-  }
-  Compressor encoder;
-  j_compress_ptr cinfo = &encoder.cinfo;
-  const int width = Width();
-  const int height = Height();
-  const std::size_t stride = (3 * static_cast<std::size_t>(width) + 3) & ~std::size_t{3};
-
-  JSAMPARRAY rows = nullptr;
-  if (!RunProtected(encoder.errors, [&] {
-        jpeg_create_compress(cinfo);
-        cinfo->in_color_space = JCS_RGB;
-        jpeg_set_defaults(cinfo);
-        cinfo->num_components = 3;
-        cinfo->in_color_space = JCS_RGB;
-        cinfo->input_components = 3;
-        cinfo->data_precision = 8;
-        cinfo->image_width = static_cast<JDIMENSION>(width);
-        cinfo->image_height = static_cast<JDIMENSION>(height);
-        rows = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                           static_cast<JDIMENSION>(3 * width), RowsPerCall);
-      })) {
-    encoder.Fail();
-  }
-
-  std::vector<std::uint8_t> image(DibSizes(*this));
-  ReadDib(*this, image);
-
-  int sourceRow = height - 1;
-  if (!RunProtected(encoder.errors, [&] {
-        jpeg_default_colorspace(cinfo);
-        jpeg_set_quality(cinfo, 85, TRUE);
-        cinfo->smoothing_factor = 0;
-        cinfo->dct_method = JDCT_ISLOW;
-        cinfo->optimize_coding = TRUE;
-        jpeg_stream_dest(cinfo, stream);
-        jpeg_start_compress(cinfo, TRUE);
-        while (cinfo->next_scanline < cinfo->image_height) {
-          const int n = DibRowsToJpeg(rows, image.data(), stride, width, sourceRow);
-          jpeg_write_scanlines(cinfo, rows, static_cast<JDIMENSION>(n));
-        }
-      })) {
-    encoder.Fail();
-  }
-  image.clear();
-  image.shrink_to_fit();
-  if (!RunProtected(encoder.errors, [&] { jpeg_finish_compress(cinfo); })) {
-    encoder.Fail();
   }
 }
 
