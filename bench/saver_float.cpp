@@ -1,18 +1,20 @@
 // Runs the saver's window and engine for a while on the current display and
-// reports what it achieved: the same form, engine and layer as LUMORA.BIN, with
-// a counter on the step timer.
+// reports what it achieved: the same form, engine and layer as a saver file,
+// with a counter on the step timer. Built twice: on the saver's X11 backend
+// and, for comparison, on the builder's Qt backend.
 //   saver_float SAVER_FILE SECONDS
-// prints: steps ASKED_PER_S ACHIEVED_PER_S CPU_SHARE PEAK_RSS_KIB
+// prints: STEPS_ASKED_PER_S ACHIEVED_PER_S CPU_SHARE PEAK_RSS_KIB START_TO_PICTURE_MS
+// START_TO_PICTURE_MS counts from LUMORA_BENCH_START_NS (CLOCK_REALTIME, set by
+// the caller just before starting the program) to the first picture painted.
 #include <sys/resource.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
+#include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <string>
 
 #include "bench/PeakMemory.h"
+#include "imaging/JPEGBitmap.h"
 #include "platform/Forms.h"
 #include "runtime/ssheadF.h"
 
@@ -25,6 +27,17 @@ double CpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+double MillisecondsSinceStart() {
+  const char* start = std::getenv("LUMORA_BENCH_START_NS");
+  if (start == nullptr) {
+    return 0;
+  }
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  return static_cast<double>(now - std::stoll(start)) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: saver_float SAVER_FILE SECONDS\n");
     return 2;
   }
+  RegisterPictureFormats();
   TApplication application(argc, argv);
   ssheadF::SaverPath = argv[1];
   const formats::PackHead pack = ssheadF::ReadPackSettings(ssheadF::SaverPath);
@@ -50,23 +64,38 @@ int main(int argc, char** argv) {
     ++steps;
     step();
   };
+  bool started = false;
+  const auto activate = form->OnActivate;
+  form->OnActivate = [&] {
+    activate();
+    started = true;
+  };
   form->Show();
+  while (!started) {
+    application.HandleMessage();
+  }
+  application.ProcessMessages();  // the first picture goes on screen
+  const double startToPicture = MillisecondsSinceStart();
 
   // Count from the first second on, once the window and the first picture are up.
-  QElapsedTimer clock;
-  long stepsAtStart = 0;
-  double cpuAtStart = 0;
-  QTimer::singleShot(1000, [&] {
-    clock.start();
-    stepsAtStart = steps;
-    cpuAtStart = CpuSeconds();
-  });
-  QTimer::singleShot(1000 + seconds * 1000, [] { QCoreApplication::quit(); });
-  QCoreApplication::exec();
+  using Clock = std::chrono::steady_clock;
+  const auto wait = [&](double secondsToWait) {
+    const Clock::time_point until =
+        Clock::now() + std::chrono::milliseconds(static_cast<long>(secondsToWait * 1000));
+    while (Clock::now() < until) {
+      application.HandleMessage();
+    }
+  };
+  wait(1.0);
+  const Clock::time_point from = Clock::now();
+  const long stepsAtStart = steps;
+  const double cpuAtStart = CpuSeconds();
+  wait(seconds);
+  const double elapsed = std::chrono::duration<double>(Clock::now() - from).count();
 
-  const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
   const double asked = 1000.0 / form->Timer1->Interval();
-  std::printf("%.1f %.1f %.3f %ld\n", asked, static_cast<double>(steps - stepsAtStart) / elapsed,
-              (CpuSeconds() - cpuAtStart) / elapsed, PeakRssKiB());
+  std::printf("%.1f %.1f %.3f %ld %.0f\n", asked,
+              static_cast<double>(steps - stepsAtStart) / elapsed,
+              (CpuSeconds() - cpuAtStart) / elapsed, PeakRssKiB(), startToPicture);
   return 0;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The saver in float mode on a 1920 x 1080 X server: steps per second achieved
-# against steps asked at 10 ms and 1 ms with a 640 x 480 picture, the CPU share,
-# and the peak memory with a pack of ten 12-megapixel JPEG pictures against one.
+# The saver on its X11 backend against the same units on the builder's Qt
+# backend, on a 1920 x 1080 X server, alternating in one run: start to the first
+# picture, steps per second achieved against asked at 10 ms and 1 ms with a
+# 640 x 480 picture, the CPU share, and the peak memory with a pack of ten
+# 12-megapixel JPEG pictures against one.
 #   bench/saver_float.sh [BUILD_DIR]    (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,14 +22,34 @@ export DISPLAY=":$number" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
+# run BACKEND SAVER SECONDS: the bench program's figures for that backend.
+run() {
+  local program=$bin/saver_float
+  [ "$1" = qt ] && program=$bin/saver_float_qt
+  LUMORA_BENCH_START_NS=$(date +%s%N) "$program" "$2" "$3" 2>/dev/null
+}
+
 "$bin/make_pack" bmp "$work/PIC.BMP" 640 480 d04020
+"$bin/make_pack" saver "$bin/LUMORA.BIN" "$work/START.SCR" "$work/PIC.BMP"
+declare -A start_total=([x11]=0 [qt]=0)
+for round in 1 2 3 4 5; do
+  for backend in x11 qt; do
+    read -r _ _ _ _ ms < <(run "$backend" "$work/START.SCR" 0)
+    start_total[$backend]=$((start_total[$backend] + ms))
+  done
+done
+awk -v x="${start_total[x11]}" -v q="${start_total[qt]}" 'BEGIN {
+  printf "start to first picture (mean of 5): X11 %.0f ms, Qt %.0f ms, ratio %.2f\n", x / 5, q / 5, x / q }'
+
 for speed in 990 999; do
   "$bin/make_pack" saver "$bin/LUMORA.BIN" "$work/F$speed.SCR" float=1 speed=$speed \
     float-seconds=600 "$work/PIC.BMP"
-  read -r asked achieved cpu _ < <("$bin/saver_float" "$work/F$speed.SCR" "$seconds" 2>/dev/null)
-  awk -v s="$speed" -v a="$asked" -v g="$achieved" -v c="$cpu" 'BEGIN {
-    printf "float %d (%g ms): %.0f steps/s of %.0f asked = %.1f %%, CPU %.1f %% of one core\n",
-      s, 1000 / a, g, a, 100 * g / a, 100 * c }'
+  for backend in x11 qt; do
+    read -r asked achieved cpu _ < <(run "$backend" "$work/F$speed.SCR" "$seconds")
+    awk -v b="$backend" -v s="$speed" -v a="$asked" -v g="$achieved" -v c="$cpu" 'BEGIN {
+      printf "%-3s float %d (%g ms): %.0f steps/s of %.0f asked = %.1f %%, CPU %.1f %% of one core\n",
+        b, s, 1000 / a, g, a, 100 * g / a, 100 * c }'
+  done
 done
 
 # Ten distinct 12-megapixel JPEG pictures, a new one every second, against one.
@@ -42,7 +64,10 @@ done
 "$bin/make_pack" saver "$bin/LUMORA.BIN" "$work/TEN.SCR" float=1 speed=990 float-seconds=1 \
   "${pictures[@]}"
 memory_seconds=$((seconds > 12 ? seconds : 12))
-read -r _ _ _ one < <("$bin/saver_float" "$work/ONE.SCR" "$memory_seconds" 2>/dev/null)
-read -r _ _ _ ten < <("$bin/saver_float" "$work/TEN.SCR" "$memory_seconds" 2>/dev/null)
-awk -v o="$one" -v t="$ten" 'BEGIN {
-  printf "peak memory: ten 12-MP pictures %d KiB, one %d KiB, ratio %.3f (aim <= 1.10)\n", t, o, t / o }'
+for backend in x11 qt; do
+  read -r _ _ _ one _ < <(run "$backend" "$work/ONE.SCR" "$memory_seconds")
+  read -r _ _ _ ten _ < <(run "$backend" "$work/TEN.SCR" "$memory_seconds")
+  awk -v b="$backend" -v o="$one" -v t="$ten" 'BEGIN {
+    printf "%-3s peak memory: ten 12-MP pictures %d KiB, one %d KiB, ratio %.3f (aim <= 1.10)\n",
+      b, t, o, t / o }'
+done

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <map>
 
@@ -161,17 +162,30 @@ void DrawPixels(TPixelImage& target, const TRect& rect, const TRect& clip,
 // ---- TCanvas ----
 
 TCanvas::TCanvas(TPixelImage* pixels, std::function<void()> changed)
-    : pixels_(pixels), bitmap_(true), changed_(std::move(changed)) {}
+    : pixels_(pixels),
+      clip_(Rect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2)),
+      bitmap_(true),
+      changed_(std::move(changed)) {}
 
-TCanvas::TCanvas(TPixelImage* pixels, const TRect& area) : pixels_(pixels), area_(area) {}
+TCanvas::TCanvas(TPixelImage* pixels, const TRect& area)
+    : pixels_(pixels), area_(area), clip_(area) {}
 
-TRect TCanvas::ToTarget(const TRect& rect) const {
-  if (pixels_ == nullptr || pixels_->IsNull()) {
+TCanvas::TCanvas(TPixelImage* pixels, const TRect& area, const TRect& clip)
+    : pixels_(pixels), area_(area), clip_(Intersection(area, clip)) {}
+
+TRect TCanvas::TargetClip() const {
+  if (pixels_ == nullptr || pixels_->IsNull() || clip_.Width() <= 0) {
     return TRect{};
   }
+  const TRect moved{clip_.Left - area_.Left, clip_.Top - area_.Top, clip_.Right - area_.Left,
+                    clip_.Bottom - area_.Top};
+  return Intersection(moved, Rect(0, 0, pixels_->Width(), pixels_->Height()));
+}
+
+TRect TCanvas::ToTarget(const TRect& rect) const {
   const TRect moved{rect.Left - area_.Left, rect.Top - area_.Top, rect.Right - area_.Left,
                     rect.Bottom - area_.Top};
-  return Intersection(moved, Rect(0, 0, pixels_->Width(), pixels_->Height()));
+  return Intersection(moved, TargetClip());
 }
 
 void TCanvas::Changed() const {
@@ -192,8 +206,8 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic& graphic) {
   const TPixelImage& source = graphic.Pixels();
   const TRect target{rect.Left - area_.Left, rect.Top - area_.Top, rect.Right - area_.Left,
                      rect.Bottom - area_.Top};
-  DrawPixels(*pixels_, target, Rect(0, 0, pixels_->Width(), pixels_->Height()), source,
-             Rect(0, 0, source.Width(), source.Height()), CopyMode);
+  DrawPixels(*pixels_, target, TargetClip(), source, Rect(0, 0, source.Width(), source.Height()),
+             CopyMode);
   Changed();
 }
 
@@ -215,8 +229,8 @@ void TCanvas::BrushCopy(const TRect& rect, const TBitmap& source, const TRect& s
   }
   const TRect target{rect.Left - area_.Left, rect.Top - area_.Top, rect.Right - area_.Left,
                      rect.Bottom - area_.Top};
-  DrawPixels(*pixels_, target, Rect(0, 0, pixels_->Width(), pixels_->Height()), part,
-             Rect(0, 0, part.Width(), part.Height()), TCopyMode::cmSrcCopy);
+  DrawPixels(*pixels_, target, TargetClip(), part, Rect(0, 0, part.Width(), part.Height()),
+             TCopyMode::cmSrcCopy);
   Changed();
 }
 
@@ -231,8 +245,8 @@ void TCanvas::CopyRect(const TRect& rect, const TCanvas& source, const TRect& so
   if (part.IsNull()) {
     return;
   }
-  DrawPixels(*pixels_, target, Rect(0, 0, pixels_->Width(), pixels_->Height()), part,
-             Rect(0, 0, part.Width(), part.Height()), CopyMode);
+  DrawPixels(*pixels_, target, TargetClip(), part, Rect(0, 0, part.Width(), part.Height()),
+             CopyMode);
   Changed();
 }
 
@@ -274,10 +288,9 @@ TColor TCanvas::Pixel(int x, int y) const {
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
-  const int tx = x - area_.Left;
-  const int ty = y - area_.Top;
-  if (pixels_ != nullptr && !pixels_->IsNull() && pixels_->Valid(tx, ty)) {
-    pixels_->MutableRow(ty)[tx] = PixelOf(ColorToRGB(color));
+  const TRect r = ToTarget(Rect(x, y, x + 1, y + 1));
+  if (r.Width() > 0) {
+    pixels_->MutableRow(r.Top)[r.Left] = PixelOf(ColorToRGB(color));
     Changed();
   }
 }

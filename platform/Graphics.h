@@ -47,8 +47,10 @@ class TCanvas {
   // A bitmap's canvas; changed runs after every drawing operation.
   TCanvas(TPixelImage* pixels, std::function<void()> changed);
   // A control's canvas during one paint: the buffer holds the part of the
-  // window given by area, in the control's coordinates; nothing outside it is drawn.
+  // window given by area, in the control's coordinates; nothing outside clip
+  // (the same coordinates; by default all of area) is drawn.
   TCanvas(TPixelImage* pixels, const TRect& area);
+  TCanvas(TPixelImage* pixels, const TRect& area, const TRect& clip);
 
   TBrush Brush;
   TPen Pen;
@@ -77,14 +79,19 @@ class TCanvas {
   // The buffer drawn into and where the canvas's (0, 0) lies in it.
   TPixelImage* Target() const { return pixels_; }
   TPoint Origin() const { return TPoint{-area_.Left, -area_.Top}; }
+  // What may be drawn, in the canvas's coordinates.
+  TRect Clip() const { return clip_; }
 
  private:
-  // rect in the buffer's coordinates, cut to the buffer; empty when nothing is left.
+  // rect in the buffer's coordinates, cut to the clip; empty when nothing is left.
   TRect ToTarget(const TRect& rect) const;
+  // The clip in the buffer's coordinates.
+  TRect TargetClip() const;
   void Changed() const;
 
   TPixelImage* pixels_ = nullptr;
   TRect area_;  // the buffer's part of the surface, in canvas coordinates
+  TRect clip_;  // what may be drawn, in canvas coordinates
   bool bitmap_ = false;
   std::function<void()> changed_;
 };

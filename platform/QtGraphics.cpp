@@ -91,6 +91,8 @@ void PaintWithQt(TCanvas& canvas, Draw&& draw) {
   {
     QPainter painter(&image);
     painter.translate(canvas.Origin().X, canvas.Origin().Y);
+    const TRect clip = canvas.Clip();
+    painter.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()));
     draw(painter);
   }
   // Qt leaves the top byte as it found it; the buffer's pixels keep 0xFF there.

@@ -140,6 +140,15 @@ TEST(DrawingTest, ACanvasOverPartOfASurfaceDrawsInItsOwnCoordinates) {
   EXPECT_EQ(Letters(pixels), (Rows{"RWW", "WWG"}));
   EXPECT_EQ(canvas.Pixel(12, 21), clRed);
   EXPECT_EQ(canvas.Pixel(0, 0), clNone);
+
+  // Clipped to its middle column, the same canvas draws there only.
+  pixels.Fill(PixelOf(clWhite));
+  TCanvas clipped(&pixels, Rect(12, 21, 15, 23), Rect(13, 0, 14, 99));
+  clipped.Brush.Color = clRed;
+  clipped.FillRect(Rect(0, 0, 99, 99));
+  clipped.Draw(12, 22, Art({"GBK"}));
+  clipped.SetPixel(14, 21, clBlue);
+  EXPECT_EQ(Letters(pixels), (Rows{"WRW", "WBW"}));
 }
 
 TEST(DrawingTest, TheViewControlsScaleStylesPaintTheirPixels) {

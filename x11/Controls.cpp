@@ -187,7 +187,11 @@ TControl* TControl::ControlAt(TPoint point) {
 TGraphicControl::TGraphicControl(TControl* parent) : TControl(parent) {}
 
 void TGraphicControl::PaintOn(TPixelImage& pixels, const TRect& area) {
-  TCanvas canvas(&pixels, area);
+  PaintOn(pixels, area, area);
+}
+
+void TGraphicControl::PaintOn(TPixelImage& pixels, const TRect& area, const TRect& clip) {
+  TCanvas canvas(&pixels, area, clip);
   canvas_ = &canvas;
   try {
     Paint();
@@ -198,12 +202,10 @@ void TGraphicControl::PaintOn(TPixelImage& pixels, const TRect& area) {
 }
 
 void TGraphicControl::PaintSelf(TPixelImage& pixels, const TRect& area) {
-  // The control paints on a copy of what lies behind it, cut to its area, so
-  // nothing it draws can reach past its edges; the copy then goes back.
-  TPixelImage part = pixels.Copy(area);
+  // The control paints straight into the window's pixels, over what lies behind
+  // it, clipped to the part of it being painted.
   const TPoint origin = WindowOrigin();
-  PaintOn(part, Rect(area.Left - origin.X, area.Top - origin.Y, area.Right - origin.X,
-                     area.Bottom - origin.Y));
-  DrawPixels(pixels, area, area, part, Rect(0, 0, part.Width(), part.Height()),
-             TCopyMode::cmSrcCopy);
+  PaintOn(pixels, Rect(-origin.X, -origin.Y, pixels.Width() - origin.X, pixels.Height() - origin.Y),
+          Rect(area.Left - origin.X, area.Top - origin.Y, area.Right - origin.X,
+               area.Bottom - origin.Y));
 }

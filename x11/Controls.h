@@ -128,6 +128,8 @@ class TGraphicControl : public TControl {
   // Paints the part area of the control (in its own coordinates) into pixels,
   // which hold what lies behind it there. Every backend paints through this.
   void PaintOn(TPixelImage& pixels, const TRect& area);
+  // The same, drawing nothing outside clip (the control's coordinates).
+  void PaintOn(TPixelImage& pixels, const TRect& area, const TRect& clip);
 
  protected:
   virtual void Paint() {}
