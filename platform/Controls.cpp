@@ -136,41 +136,16 @@ void TControl::AlignControls() {
     return;
   }
   aligning_ = true;
-  QRect area = rect();
-  const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight,
-                          TAlign::alClient};
-  for (const TAlign pass : order) {
+  TRect space = ClientRect();
+  for (const TAlign pass :
+       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
     for (QObject* object : children()) {
       auto* child = dynamic_cast<TControl*>(object);
       if (child == nullptr || child->isWindow() || child->Align() != pass || !child->Visible()) {
         continue;
       }
-      QRect place;
-      switch (pass) {
-        case TAlign::alTop:
-          place = QRect(area.left(), area.top(), area.width(), child->height());
-          area.setTop(area.top() + child->height());
-          break;
-        case TAlign::alBottom:
-          place = QRect(area.left(), area.bottom() + 1 - child->height(), area.width(),
-                        child->height());
-          area.setBottom(area.bottom() - child->height());
-          break;
-        case TAlign::alLeft:
-          place = QRect(area.left(), area.top(), child->width(), area.height());
-          area.setLeft(area.left() + child->width());
-          break;
-        case TAlign::alRight:
-          place =
-              QRect(area.right() + 1 - child->width(), area.top(), child->width(), area.height());
-          area.setRight(area.right() - child->width());
-          break;
-        default:
-          place = area;
-      }
-      place.setWidth(std::max(place.width(), 0));
-      place.setHeight(std::max(place.height(), 0));
-      child->setGeometry(place);
+      const TRect place = AlignedPlace(pass, space, child->width(), child->height());
+      child->setGeometry(place.Left, place.Top, place.Width(), place.Height());
       child->AlignControls();
     }
   }

@@ -1,4 +1,5 @@
 #include "platform/Dialogs.h"
+#include "platform/ScopeExit.h"
 #include "platform/SysUtils.h"
 
 #include <vector>
@@ -81,4 +82,44 @@ void GuardedLater(const std::function<void()>& action) {
   } catch (const std::exception& error) {
     ReportErrorLater(error.what());
   }
+}
+
+// ---- TCustomApplication ----
+
+void TCustomApplication::HandleException(const std::exception& error) {
+  ShowException(error.what());
+}
+
+void TCustomApplication::ShowException(const std::string& message) {
+  WriteErrorLine(Title + ": " + message);
+  // Timers go on while the box is open; their errors must not pile up boxes.
+  if (showingError_) {
+    return;
+  }
+  showingError_ = true;
+  const ScopeExit reset([this] { showingError_ = false; });
+  MessageBox(TMessageBoxRequest{Title, message, TMsgDlgType::mtError, mbOK, 0});
+}
+
+void TCustomApplication::ShowExceptionLater(const std::string& message) {
+  const bool first = pendingErrors_.empty();
+  pendingErrors_.push_back(message);
+  if (first) {
+    ErrorsWaiting();
+  }
+}
+
+void TCustomApplication::ShowPendingExceptions() {
+  const std::vector<std::string> errors = std::move(pendingErrors_);
+  pendingErrors_.clear();
+  for (const std::string& message : errors) {
+    ShowException(message);
+  }
+}
+
+TModalResult TCustomApplication::MessageBox(const TMessageBoxRequest& request) {
+  if (MessageBoxHandler) {
+    return MessageBoxHandler(request);
+  }
+  return ShowBoxOnScreen(request);
 }

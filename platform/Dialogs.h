@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -52,6 +53,38 @@ class TMessageSink {
   ~TMessageSink() = default;
 };
 void SetMessageSink(TMessageSink* sink);
+
+// What the application objects of both window backends do alike with errors and
+// boxes: an error goes to the error stream and to the error box, one box at a
+// time; a box goes to a test's handler where one is set.
+class TCustomApplication : public TMessageSink {
+ public:
+  std::string Title = "Lumora";
+  std::string ApplicationTitle() const override { return Title; }
+
+  // Reports an error in the error box, as for any exception that escapes an event.
+  void HandleException(const std::exception& error) override;
+  void ShowException(const std::string& message) override;
+  void ShowExceptionLater(const std::string& message) override;
+  // Shows the errors waiting to be shown now (tests call it as the loop would).
+  void ShowPendingExceptions();
+  TModalResult MessageBox(const TMessageBoxRequest& request) override;
+
+  // Tests answer message boxes here instead of a person.
+  std::function<TModalResult(const TMessageBoxRequest&)> MessageBoxHandler;
+
+ protected:
+  ~TCustomApplication() = default;
+  // The first error is waiting: the message loop is to show it once the event is over.
+  virtual void ErrorsWaiting() {}
+  // The window system's message box.
+  virtual TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) = 0;
+  bool ErrorsPending() const { return !pendingErrors_.empty(); }
+
+ private:
+  bool showingError_ = false;
+  std::vector<std::string> pendingErrors_;
+};
 // The sink set now, or nullptr.
 TMessageSink* MessageSink();
 

@@ -191,40 +191,11 @@ void TApplication::ModalEnded(TForm* form) {
   }
 }
 
-void TApplication::HandleException(const std::exception& error) {
-  ShowException(error.what());
+void TApplication::ErrorsWaiting() {
+  QTimer::singleShot(0, qtApplication_.get(), [this] { ShowPendingExceptions(); });
 }
 
-void TApplication::ShowException(const std::string& message) {
-  WriteErrorLine(Title + ": " + message);
-  // Timers go on while the box is open; their errors must not pile up boxes.
-  if (showingError_) {
-    return;
-  }
-  showingError_ = true;
-  const ScopeExit reset([this] { showingError_ = false; });
-  MessageBox(TMessageBoxRequest{Title, message, TMsgDlgType::mtError, mbOK, 0});
-}
-
-void TApplication::ShowExceptionLater(const std::string& message) {
-  if (pendingErrors_.empty()) {
-    QTimer::singleShot(0, qtApplication_.get(), [this] { ShowPendingExceptions(); });
-  }
-  pendingErrors_.push_back(message);
-}
-
-void TApplication::ShowPendingExceptions() {
-  const std::vector<std::string> errors = std::move(pendingErrors_);
-  pendingErrors_.clear();
-  for (const std::string& message : errors) {
-    ShowException(message);
-  }
-}
-
-TModalResult TApplication::MessageBox(const TMessageBoxRequest& request) {
-  if (MessageBoxHandler) {
-    return MessageBoxHandler(request);
-  }
+TModalResult TApplication::ShowBoxOnScreen(const TMessageBoxRequest& request) {
   return ShowMessageBoxOnScreen(request);
 }
 

@@ -105,7 +105,7 @@ class TForm : public TControl {
   friend class TControl;
 };
 
-class TApplication final : public TMessageSink {
+class TApplication final : public TCustomApplication {
  public:
   TApplication(int& argc, char** argv);
   ~TApplication();
@@ -138,8 +138,6 @@ class TApplication final : public TMessageSink {
   TForm* ActiveForm() const { return activeForm_; }
   QWidget* Owner() const { return owner_.get(); }
 
-  std::string Title = "Lumora";
-  std::string ApplicationTitle() const override { return Title; }
   std::string HelpFile;
   // F1 opens help only in a program that has a help file (or a test that answers it).
   bool HelpWanted() const { return !HelpFile.empty() || static_cast<bool>(HelpHandler); }
@@ -157,20 +155,16 @@ class TApplication final : public TMessageSink {
   // The context F1 opens now: of the widget that got the key, else of the active form.
   int HelpContextForKey(QWidget* receiver) const;
 
-  // Reports an error in the error box, as for any exception that escapes an event.
-  void HandleException(const std::exception& error) override;
-  void ShowException(const std::string& message) override;
-  void ShowExceptionLater(const std::string& message) override;
-  // Shows the errors waiting to be shown now (tests call it as the loop would).
-  void ShowPendingExceptions();
-  TModalResult MessageBox(const TMessageBoxRequest& request) override;
   bool ChooseColor(TColor& color) override;
 
   // Tests answer modal forms and message boxes here instead of a person.
   std::function<void(TForm&)> ModalFormHandler;
-  std::function<TModalResult(const TMessageBoxRequest&)> MessageBoxHandler;
   std::function<void(int)> HelpHandler;
   std::function<bool(TColor&)> ColorDialogHandler;
+
+ protected:
+  void ErrorsWaiting() override;
+  TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) override;
 
  private:
   friend class TForm;
@@ -188,8 +182,6 @@ class TApplication final : public TMessageSink {
   TForm* mainForm_ = nullptr;
   TForm* activeForm_ = nullptr;
   bool terminated_ = false;
-  bool showingError_ = false;
-  std::vector<std::string> pendingErrors_;
 };
 
 // The one application object of the program, while it exists.

@@ -78,6 +78,39 @@ constexpr TShiftState ssMiddle = 32;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// The place of a child aligned to a side of space (its own height or width
+// across it) or filling it; space loses what the child takes. Both window
+// backends lay out aligned controls with it, in the order top, bottom, left,
+// right, client.
+inline TRect AlignedPlace(TAlign align, TRect& space, int width, int height) {
+  TRect place = space;
+  switch (align) {
+    case TAlign::alTop:
+      place.Bottom = space.Top + height;
+      space.Top += height;
+      break;
+    case TAlign::alBottom:
+      place.Top = space.Bottom - height;
+      space.Bottom -= height;
+      break;
+    case TAlign::alLeft:
+      place.Right = space.Left + width;
+      space.Left += width;
+      break;
+    case TAlign::alRight:
+      place.Left = space.Right - width;
+      space.Right -= width;
+      break;
+    default:
+      break;
+  }
+  if (place.Right < place.Left)
+    place.Right = place.Left;
+  if (place.Bottom < place.Top)
+    place.Bottom = place.Top;
+  return place;
+}
+
 // Virtual key codes of the keys the programs look at.
 using Word = std::uint16_t;
 constexpr Word VK_RETURN = 0x0D;

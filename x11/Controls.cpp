@@ -121,27 +121,8 @@ void TControl::AlignControls() {
       if (child->align_ != pass || !child->visible_) {
         continue;
       }
-      switch (pass) {
-        case TAlign::alTop:
-          child->SetBounds(space.Left, space.Top, space.Width(), child->Height());
-          space.Top += child->Height();
-          break;
-        case TAlign::alBottom:
-          child->SetBounds(space.Left, space.Bottom - child->Height(), space.Width(),
-                           child->Height());
-          space.Bottom -= child->Height();
-          break;
-        case TAlign::alLeft:
-          child->SetBounds(space.Left, space.Top, child->Width(), space.Height());
-          space.Left += child->Width();
-          break;
-        case TAlign::alRight:
-          child->SetBounds(space.Right - child->Width(), space.Top, child->Width(), space.Height());
-          space.Right -= child->Width();
-          break;
-        default:
-          child->SetBounds(space.Left, space.Top, space.Width(), space.Height());
-      }
+      const TRect place = AlignedPlace(pass, space, child->Width(), child->Height());
+      child->SetBounds(place.Left, place.Top, place.Width(), place.Height());
     }
   }
   aligning_ = false;

@@ -92,7 +92,7 @@ class TForm : public TControl {
   std::chrono::steady_clock::time_point lastPaint_;
 };
 
-class TApplication final : public TMessageSink {
+class TApplication final : public TCustomApplication {
  public:
   TApplication(int& argc, char** argv);
   ~TApplication();
@@ -124,20 +124,12 @@ class TApplication final : public TMessageSink {
   TForm* MainForm() const { return mainForm_; }
   TForm* ActiveForm() const { return activeForm_; }
 
-  std::string Title = "Lumora";
-  std::string ApplicationTitle() const override { return Title; }
   std::string HelpFile;
   void HelpContext(int context) override;
 
-  void HandleException(const std::exception& error) override;
-  void ShowException(const std::string& message) override;
-  void ShowExceptionLater(const std::string& message) override;
-  void ShowPendingExceptions();
-  TModalResult MessageBox(const TMessageBoxRequest& request) override;
   bool ChooseColor(TColor& color) override;
 
-  // Tests answer message boxes here instead of a person.
-  std::function<TModalResult(const TMessageBoxRequest&)> MessageBoxHandler;
+  // Tests answer help requests here.
   std::function<void(int)> HelpHandler;
 
   // ---- for the backend ----
@@ -164,6 +156,9 @@ class TApplication final : public TMessageSink {
   void StopListening(unsigned long window);
   void ApplyCursor();
 
+ protected:
+  TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) override;
+
  private:
   void Adopt(TForm* form);
   void Iterate(bool wait);
@@ -181,8 +176,6 @@ class TApplication final : public TMessageSink {
   TForm* mainForm_ = nullptr;
   TForm* activeForm_ = nullptr;
   bool terminated_ = false;
-  bool showingError_ = false;
-  std::vector<std::string> pendingErrors_;
 };
 
 extern TApplication* Application;
