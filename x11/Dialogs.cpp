@@ -59,9 +59,13 @@ struct Box {
   XConnection& x;
   Window window = 0;
   XFontStruct* font = nullptr;
+  std::string caption;
   std::vector<std::string> lines;
   TRect button;
   bool done = false;
+
+  // A strip that says whose box it is: no window manager frames this window.
+  int TitleHeight() const { return font->ascent + font->descent + 8; }
 
   void Draw() {
     Display* d = x.display;
@@ -71,10 +75,17 @@ struct Box {
     XFillRectangle(d, window, x.gc, 0, 0, static_cast<unsigned>(attributes.width),
                    static_cast<unsigned>(attributes.height));
     XSetFont(d, x.gc, font->fid);
+    XSetForeground(d, x.gc, 0x203050);
+    XFillRectangle(d, window, x.gc, 0, 0, static_cast<unsigned>(attributes.width),
+                   static_cast<unsigned>(TitleHeight()));
+    XSetForeground(d, x.gc, 0xFFFFFF);
+    XDrawString(d, window, x.gc, Margin / 2, 4 + font->ascent, caption.c_str(),
+                static_cast<int>(caption.size()));
     XSetForeground(d, x.gc, 0x000000);
     const int lineHeight = font->ascent + font->descent + 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      XDrawString(d, window, x.gc, Margin, Margin + font->ascent + static_cast<int>(i) * lineHeight,
+      XDrawString(d, window, x.gc, Margin,
+                  TitleHeight() + Margin + font->ascent + static_cast<int>(i) * lineHeight,
                   lines[i].c_str(), static_cast<int>(lines[i].size()));
     }
     XSetForeground(d, x.gc, 0xF8F8F8);
@@ -155,7 +166,9 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   }
   const int lineHeight = font->ascent + font->descent + 2;
   const int width = std::max(textWidth, ButtonWidth) + 2 * Margin;
-  const int height = 3 * Margin + static_cast<int>(box.lines.size()) * lineHeight + ButtonHeight;
+  box.caption = request.Caption;
+  const int height = box.TitleHeight() + 3 * Margin +
+                     static_cast<int>(box.lines.size()) * lineHeight + ButtonHeight;
   box.button =
       Bounds((width - ButtonWidth) / 2, height - Margin - ButtonHeight, ButtonWidth, ButtonHeight);
   // Above everything, a full-screen window included, in the middle of the screen.
