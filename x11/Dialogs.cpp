@@ -181,7 +181,8 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   XUngrabPointer(d, CurrentTime);
   XMapRaised(d, box.window);
   XFlush(d);
-  while (!box.done) {
+  // A signal that ends the saver ends the box too.
+  while (!box.done && !Application->Terminated()) {
     Application->HandleMessage();
   }
   Application->PopModalWindow();

@@ -4,7 +4,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/ScopeExit.h"
 #include "platform/SysUtils.h"
@@ -548,6 +547,14 @@ int TApplication::Run() {
   return ExitCode;
 }
 
+void TApplication::EndInOrder() {
+  // The main window closes as for a key: the pointer comes back, the status is 0.
+  if (mainForm_ != nullptr && mainForm_->Visible()) {
+    mainForm_->Close();
+  }
+  Terminate();
+}
+
 void TApplication::Terminate() {
   terminated_ = true;
 }
@@ -601,19 +608,21 @@ void TApplication::Iterate(bool wait) {
                   : static_cast<int>(std::max<std::int64_t>(
                         0, std::chrono::ceil<std::chrono::milliseconds>(wake - now).count()));
   }
-  if (connection_ != nullptr) {
-    Display* display = connection_->display;
-    if (XPending(display) == 0 && timeout != 0) {
-      pollfd fd{ConnectionNumber(display), POLLIN, 0};
-      poll(&fd, 1, timeout);
+  Display* display = connection_ != nullptr ? connection_->display : nullptr;
+  if ((display == nullptr || XPending(display) == 0) && timeout != 0) {
+    pollfd fds[2] = {{endSignals_.ReadEnd(), POLLIN, 0}, {-1, POLLIN, 0}};
+    if (display != nullptr) {
+      fds[1].fd = ConnectionNumber(display);
     }
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-      Dispatch(event);
-    }
-  } else if (timeout > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+    poll(fds, display != nullptr ? 2 : 1, timeout);
+  }
+  if (endSignals_.Arrived()) {
+    EndInOrder();
+  }
+  while (display != nullptr && XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    Dispatch(event);
   }
   FireTimers();
   ShowPendingExceptions();

@@ -11,6 +11,8 @@
 #include "platform/Dialogs.h"
 #include "x11/Controls.h"
 
+#include "x11/Signals.h"
+
 union _XEvent;
 struct XConnection;
 class TTimer;
@@ -161,12 +163,15 @@ class TApplication final : public TCustomApplication {
 
  private:
   void Adopt(TForm* form);
+  // SIGTERM, SIGINT or SIGHUP came: the show ends as a key would end it.
+  void EndInOrder();
   void Iterate(bool wait);
   void FireTimers();
   void DeleteReleasedForms();
   std::chrono::steady_clock::time_point PaintWindows();
 
   std::unique_ptr<XConnection> connection_;
+  TEndSignals endSignals_;
   std::vector<std::unique_ptr<TForm>> owned_;
   std::vector<TForm*> forms_;
   std::vector<TForm*> released_;
