@@ -439,21 +439,32 @@ TApplication::TApplication(int&, char**) : connection_(OpenConnection()) {
 }
 
 TApplication::~TApplication() {
+  // Taken out of the list first: each form's going looks at the list.
+  std::vector<std::unique_ptr<TForm>> forms = std::move(owned_);
   owned_.clear();
+  forms.clear();
   SetMessageSink(nullptr);
   RegisterX11Desktop(false);
   Application = nullptr;
 }
 
-void TApplication::Adopt(TForm* form) {
+void TApplication::FormMade(TForm* form) {
+  forms_.push_back(form);
   owned_.emplace_back(form);
 }
 
-void TApplication::FormMade(TForm* form) {
-  forms_.push_back(form);
+void TApplication::Disown(TForm* form) {
+  for (auto owned = owned_.begin(); owned != owned_.end(); ++owned) {
+    if (owned->get() == form) {
+      (void)owned->release();
+      owned_.erase(owned);
+      return;
+    }
+  }
 }
 
 void TApplication::FormGone(TForm* form) {
+  Disown(form);  // gone by its owner's hand
   std::erase(forms_, form);
   std::erase(released_, form);
   if (activeForm_ == form) {
@@ -480,9 +491,15 @@ void TApplication::DeleteReleasedForms() {
   const std::vector<TForm*> released = std::move(released_);
   released_.clear();
   for (TForm* form : released) {
-    // Only the forms the application owns are its to delete.
-    std::erase_if(owned_,
-                  [form](const std::unique_ptr<TForm>& owned) { return owned.get() == form; });
+    // Only the forms the application owns are its to delete; each is taken out
+    // of the list before it goes, as its going looks at the list.
+    for (auto owned = owned_.begin(); owned != owned_.end(); ++owned) {
+      if (owned->get() == form) {
+        const std::unique_ptr<TForm> going = std::move(*owned);
+        owned_.erase(owned);
+        break;
+      }
+    }
   }
 }
 

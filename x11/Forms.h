@@ -104,8 +104,7 @@ class TApplication final : public TCustomApplication {
   // Makes a form owned by the application; the first one becomes the main form.
   template <class Form>
   Form* CreateForm(Form*& reference) {
-    auto* form = new Form();  // owned by the application from here on
-    Adopt(form);
+    auto* form = new Form();  // owned by the application, as every form made so
     reference = form;
     if (mainForm_ == nullptr) {
       mainForm_ = form;
@@ -142,7 +141,9 @@ class TApplication final : public TCustomApplication {
   int ScreenHeight() const;
   void AddTimer(TTimer* timer);
   void RemoveTimer(TTimer* timer);
+  // A form made is the application's until it is released, or disowned.
   void FormMade(TForm* form);
+  void Disown(TForm* form);
   void FormClosed(TForm* form);
   void FormReleased(TForm* form);
   void FormGone(TForm* form);
@@ -162,7 +163,6 @@ class TApplication final : public TCustomApplication {
   TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) override;
 
  private:
-  void Adopt(TForm* form);
   // SIGTERM, SIGINT or SIGHUP came: the show ends as a key would end it.
   void EndInOrder();
   void Iterate(bool wait);
@@ -188,10 +188,13 @@ extern TApplication* Application;
 // Makes the X11 desktop the one the layer asks (or none).
 void RegisterX11Desktop(bool registered);
 
-// A window made on demand: owned by the caller's scope.
+// A window made on demand: owned by the caller's scope, not the application.
 template <class Form>
 std::unique_ptr<Form> MakeForm() {
   auto form = std::make_unique<Form>();
+  if (Application != nullptr) {
+    Application->Disown(form.get());
+  }
   form->DoCreate();
   return form;
 }
