@@ -10,9 +10,20 @@
 
 namespace {
 
+XConnection*& TheConnection() {
+  static XConnection* connection = nullptr;
+  return connection;
+}
+
 // An X error (a window that went away, a focus it cannot take) is no reason to
-// end the saver: it is noted on the error stream and the program goes on.
+// end the saver: it is noted on the error stream and the program goes on. An
+// error about the host's window means the host took it away: the show ends.
 int NoteXError(Display* display, XErrorEvent* error) {
+  XConnection* connection = TheConnection();
+  if (connection != nullptr && connection->host != 0 && error->resourceid == connection->host) {
+    connection->hostGone = true;
+    return 0;
+  }
   char text[256] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
   WriteErrorLine(std::string("X error (ignored): ") + text);
@@ -61,10 +72,14 @@ std::unique_ptr<XConnection> OpenConnection() {
   XColor black{};
   connection->blank = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
   XFreePixmap(display, empty);
+  TheConnection() = connection.get();
   return connection;
 }
 
 XConnection::~XConnection() {
+  if (TheConnection() == this) {
+    TheConnection() = nullptr;
+  }
   if (display == nullptr) {
     return;
   }

@@ -20,6 +20,10 @@ struct XConnection {
   Atom netWmName = 0;
   Atom utf8String = 0;
   GC gc = nullptr;
+  // The window of another program that the show is drawn into (0: none), and
+  // whether an error has said it is gone.
+  Window host = 0;
+  bool hostGone = false;
 
   ~XConnection();
   int ScreenWidth() const { return DisplayWidth(display, screen); }

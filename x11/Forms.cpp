@@ -148,9 +148,28 @@ void TForm::PlaceOnScreen() {
   AlignControls();
 }
 
+bool TForm::IsHosted() const {
+  return Application != nullptr && Application->Hosted() && this == Application->MainForm();
+}
+
 void TForm::CreateHandle() {
   XConnection* x = Application != nullptr ? Application->Connection() : nullptr;
   if (x == nullptr || window_ != 0) {
+    return;
+  }
+  if (IsHosted()) {
+    // The host's window, at its size; only its pictures and size changes are ours to hear.
+    window_ = x->host;
+    hostWindow_ = true;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x->display, window_, &attributes) == 0 || x->hostGone) {
+      x->hostGone = true;
+      return;
+    }
+    XSelectInput(x->display, window_, ExposureMask | StructureNotifyMask);
+    SetBounds(0, 0, attributes.width, attributes.height);
+    mapped_ = attributes.map_state == IsViewable;
+    Application->ListenTo(window_, [this](const XEvent& event) { HandleEvent(event); });
     return;
   }
   // A borderless full-screen window is placed by us, above every other window.
@@ -167,7 +186,11 @@ void TForm::DestroyHandle() {
     return;
   }
   Application->StopListening(window_);
-  XDestroyWindow(x->display, window_);
+  if (hostWindow_) {
+    XSelectInput(x->display, window_, NoEventMask);
+  } else {
+    XDestroyWindow(x->display, window_);
+  }
   XFlush(x->display);
   window_ = 0;
   mapped_ = false;
@@ -183,11 +206,15 @@ void TForm::SetVisible(bool visible) {
     TControl::SetVisible(true);
     CreateHandle();
     InvalidateRect(Rect(0, 0, Width(), Height()));
-    if (x != nullptr) {
+    if (x == nullptr) {
+      BecomeActiveForm();  // no window system to say so
+    } else if (hostWindow_) {
+      if (mapped_) {
+        BecomeActiveForm();  // the host's window is on screen already
+      }
+    } else {
       XMapRaised(x->display, window_);
       XFlush(x->display);
-    } else {
-      BecomeActiveForm();  // no window system to say so
     }
     if (OnShow) {
       Guarded(OnShow);
@@ -195,7 +222,7 @@ void TForm::SetVisible(bool visible) {
     return;
   }
   TControl::SetVisible(false);
-  if (x != nullptr && window_ != 0) {
+  if (x != nullptr && window_ != 0 && !hostWindow_) {
     XUnmapWindow(x->display, window_);
     XFlush(x->display);
     mapped_ = false;
@@ -302,8 +329,8 @@ void TForm::ReleaseMouse() {
 
 void TForm::TakeInput() {
   XConnection* x = Application != nullptr ? Application->Connection() : nullptr;
-  if (x == nullptr || !mapped_) {
-    return;  // taken once the window is on screen
+  if (x == nullptr || !mapped_ || hostWindow_) {
+    return;  // taken once the window is on screen; a host keeps the input itself
   }
   if (capture_) {
     XGrabPointer(x->display, window_, False,
@@ -321,8 +348,8 @@ void TForm::TakeInput() {
 
 void TForm::ApplyCursor() {
   XConnection* x = Application != nullptr ? Application->Connection() : nullptr;
-  if (x == nullptr || window_ == 0) {
-    return;
+  if (x == nullptr || window_ == 0 || hostWindow_) {
+    return;  // a host's pointer is the host's
   }
   if (CursorDisplayCount() < 0) {
     XDefineCursor(x->display, window_, x->blank);
@@ -342,6 +369,11 @@ void TForm::HandleEvent(const XEvent& event) {
       InvalidateRect(Rect(0, 0, Width(), Height()));
       TakeInput();
       BecomeActiveForm();
+      break;
+    case DestroyNotify:
+      if (hostWindow_ && Application->Connection() != nullptr) {
+        Application->Connection()->hostGone = true;  // the host took its window away
+      }
       break;
     case UnmapNotify:
       mapped_ = false;
@@ -633,7 +665,7 @@ void TApplication::Iterate(bool wait) {
     }
     poll(fds, display != nullptr ? 2 : 1, timeout);
   }
-  if (endSignals_.Arrived()) {
+  if (endSignals_.Arrived() || (connection_ != nullptr && connection_->hostGone)) {
     EndInOrder();
   }
   while (display != nullptr && XPending(display) > 0) {
@@ -641,10 +673,29 @@ void TApplication::Iterate(bool wait) {
     XNextEvent(display, &event);
     Dispatch(event);
   }
+  if (connection_ != nullptr && connection_->hostGone) {
+    EndInOrder();
+  }
   FireTimers();
   ShowPendingExceptions();
   DeleteReleasedForms();
   PaintWindows();
+}
+
+void TApplication::HostIn(unsigned long window) {
+  if (connection_ != nullptr) {
+    connection_->host = window;
+  }
+}
+
+bool TApplication::Hosted() const {
+  return connection_ != nullptr && connection_->host != 0;
+}
+
+unsigned long TApplication::RootWindowId() const {
+  return connection_ != nullptr ? static_cast<unsigned long>(RootWindowOfScreen(
+                                      ScreenOfDisplay(connection_->display, connection_->screen)))
+                                : 0;
 }
 
 int TApplication::ScreenWidth() const {
@@ -662,6 +713,11 @@ void TApplication::HelpContext(int context) {
 }
 
 TModalResult TApplication::ShowBoxOnScreen(const TMessageBoxRequest& request) {
+  if (Hosted()) {
+    // The host owns the screen and the input: no box of ours goes over it.
+    WriteErrorLine(request.Caption + ": " + request.Text);
+    return mrOk;
+  }
   return ShowMessageBoxOnScreen(request);
 }
 

@@ -82,12 +82,15 @@ class TForm : public TControl {
   void BecomeActiveForm();
   void KeyPressed(const union _XEvent& event);
   void MouseEvent(const union _XEvent& event);
+  // Shown in a host's window rather than one of its own.
+  bool IsHosted() const;
 
   std::string caption_;
   TWindowState windowState_ = TWindowState::wsNormal;
   TModalResult modalResult_ = mrNone;
   unsigned long window_ = 0;
   bool mapped_ = false;
+  bool hostWindow_ = false;  // window_ belongs to a host
   bool capture_ = false;
   TPixelImage pixels_;
   TRect dirty_;
@@ -136,6 +139,13 @@ class TApplication final : public TCustomApplication {
   // ---- for the backend ----
   // The X server, or nullptr where there is no display.
   XConnection* Connection() const { return connection_.get(); }
+  // Draws the main form into a window of another program (a screen-saver host
+  // such as XScreenSaver, or the root window): its size, no grab, the pointer
+  // left alone, no input taken. Ends in order when that window goes.
+  void HostIn(unsigned long window);
+  bool Hosted() const;
+  // The root window of the screen (0 without a display).
+  unsigned long RootWindowId() const;
   // The screen's size (640 x 480 where there is no display).
   int ScreenWidth() const;
   int ScreenHeight() const;

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The saver drawn into a host's window, as XScreenSaver hands one over
+# (XSCREENSAVER_WINDOW, or -window-id ID) or on the root window (-root): the
+# show inside that window only, no grab, the pointer left alone, input not
+# taken; SIGTERM ends it in order, and so does the host taking its window away.
+source "$(dirname "$0")/lib.sh"
+start_xvfb 800 600
+probe="$BIN/shot_probe"
+
+"$BIN/make_pack" bmp "$WORK/A.BMP" 40 30 ff0000
+make_saver "$WORK/H.SCR" color=00996633 random-seconds=1 random-times=1 "$WORK/A.BMP"
+
+# host X Y W H: a plain window of ours standing in for the host's; sets host_pid and host_id.
+host() {
+  : >"$WORK/host_id"
+  "$BIN/host_window" "$@" >"$WORK/host_id" &
+  host_pid=$!
+  CHILD_PIDS+=("$host_pid")
+  wait_until 5 "the host window did not come up" test -s "$WORK/host_id"
+  host_id=$(cat "$WORK/host_id")
+}
+
+# stopped_in_order: SIGTERM ends the saver within half a second with status 0.
+stopped_in_order() {
+  local sent
+  sent=$(date +%s%N)
+  kill -TERM "$pid"
+  wait_for_exit "$pid"
+  local took=$((($(date +%s%N) - sent) / 1000000))
+  [ "$EXIT_STATUS" -eq 0 ] || fail "SIGTERM ended the hosted saver with status $EXIT_STATUS"
+  [ "$took" -le 500 ] || fail "SIGTERM took $took ms"
+  echo "ok: SIGTERM ended it in $took ms with status 0"
+}
+
+# inside_only: the background fills the host window's 400 x 300 at 100,100 and nothing else.
+inside_only() {
+  screenshot "$WORK/shot.png"
+  [ "$("$probe" "$WORK/shot.png" 000000 336699 | cut -d' ' -f1-4)" = "100 100 500 400" ]
+}
+
+host 100 100 400 300
+xdotool mousemove 50 50
+XSCREENSAVER_WINDOW=$host_id "$WORK/H.SCR" /S 2>"$WORK/err" &
+pid=$!
+CHILD_PIDS+=("$pid")
+wait_until 5 "the show is not drawn inside the host's window only" inside_only
+[ -z "$(xdotool search --onlyvisible --name '^SSForm$' 2>/dev/null || true)" ] ||
+  fail "the hosted saver opened a window of its own"
+[ "$("$BIN/cursor_probe")" = visible ] || fail "the hosted saver hid the pointer"
+red=$("$probe" "$WORK/shot.png" 000000 ff0000)
+read -r left top right bottom _ <<<"$red"
+[ "$left" -ge 100 ] && [ "$top" -ge 100 ] && [ "$right" -le 500 ] && [ "$bottom" -le 400 ] ||
+  fail "the picture is not inside the host's window: $red"
+xdotool key a mousemove 600 500 click 1
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "input ended the hosted saver (the host handles input)"
+echo "ok: XSCREENSAVER_WINDOW: the show inside the host's window only, pointer shown, input left alone"
+stopped_in_order
+
+XSCREENSAVER_WINDOW= "$WORK/H.SCR" -window-id "$host_id" 2>"$WORK/err" &
+pid=$!
+CHILD_PIDS+=("$pid")
+wait_until 5 "-window-id: the show is not drawn inside the host's window" inside_only
+echo "ok: -window-id draws into the window given"
+kill "$host_pid"
+wait_for_exit "$pid" 5
+[ "$EXIT_STATUS" -eq 0 ] || fail "the saver ended with status $EXIT_STATUS when its host window went"
+echo "ok: the host's window taken away ends the saver with status 0"
+
+"$WORK/H.SCR" -root 2>"$WORK/err" &
+pid=$!
+CHILD_PIDS+=("$pid")
+whole() {
+  screenshot "$WORK/root.png"
+  [ "$("$probe" "$WORK/root.png" 000000 336699 | cut -d' ' -f1-4)" = "0 0 800 600" ]
+}
+wait_until 5 "-root: the show does not fill the root window" whole
+echo "ok: -root draws on the whole root window"
+stopped_in_order
