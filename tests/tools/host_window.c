@@ -19,10 +19,10 @@ int main(int argc, char** argv) {
   XSetWindowAttributes attributes;
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display, screen);
-  const Window window = XCreateWindow(
-      display, RootWindow(display, screen), atoi(argv[1]), atoi(argv[2]),
-      (unsigned)atoi(argv[3]), (unsigned)atoi(argv[4]), 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  const Window window =
+      XCreateWindow(display, RootWindow(display, screen), atoi(argv[1]), atoi(argv[2]),
+                    (unsigned)atoi(argv[3]), (unsigned)atoi(argv[4]), 0, CopyFromParent,
+                    InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XStoreName(display, window, "host_window");
   XSelectInput(display, window, StructureNotifyMask);
   XMapRaised(display, window);
