@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
+#include "imaging/ExifOrientation.h"
 #include "imaging/JPEGCodec.h"
 #include "platform/Classes.h"
 #include "platform/PixelImage.h"
@@ -203,6 +205,24 @@ bool IsCmyk(const jpeg_decompress_struct& cinfo) {
 
 }  // namespace
 
+namespace {
+
+// The Orientation of the file's Exif block, if it has one; 1 otherwise.
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next) {
+    if (marker->marker == JPEG_APP0 + 1) {
+      const int orientation =
+          ExifOrientation(std::span<const std::uint8_t>(marker->data, marker->data_length));
+      if (orientation != 1) {
+        return orientation;
+      }
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
 void TJPEGBitmap::SaveToStream(TStream& stream) const {
   WriteJpeg(*this, stream);
 }
@@ -218,6 +238,7 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
         // The library's own allocations stop at the budget too.
         cinfo->mem->max_memory_to_use = static_cast<long>(MaxDecoderWorkingBytes);
         jpeg_set_marker_processor(cinfo, JPEG_COM, SkipComment);
+        jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);  // Exif: which way is up
         jpeg_stream_src(cinfo, stream);
         jpeg_read_header(cinfo, TRUE);
         multipleScans = jpeg_has_multiple_scans(cinfo) != FALSE;
@@ -261,6 +282,7 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
       })) {
     decoder.Fail();
   }
+  ApplyOrientation(temporary, OrientationOf(*cinfo));
   Assign(temporary);
 
   // A warning while finishing still fails the load, after the picture was taken over.

@@ -47,10 +47,16 @@ wait_until 5 "the show is not drawn inside the host's window only" inside_only
 [ -z "$(xdotool search --onlyvisible --name '^SSForm$' 2>/dev/null || true)" ] ||
   fail "the hosted saver opened a window of its own"
 [ "$("$BIN/cursor_probe")" = visible ] || fail "the hosted saver hid the pointer"
-red=$("$probe" "$WORK/shot.png" 000000 ff0000)
-read -r left top right bottom _ <<<"$red"
-[ "$left" -ge 100 ] && [ "$top" -ge 100 ] && [ "$right" -le 500 ] && [ "$bottom" -le 400 ] ||
-  fail "the picture is not inside the host's window: $red"
+# The picture shows inside it (a screenshot may fall between a placement's two paints).
+picture_inside() {
+  screenshot "$WORK/shot.png"
+  local red
+  red=$("$probe" "$WORK/shot.png" 000000 ff0000)
+  [ "$red" != none ] || return 1
+  read -r left top right bottom _ <<<"$red"
+  [ "$left" -ge 100 ] && [ "$top" -ge 100 ] && [ "$right" -le 500 ] && [ "$bottom" -le 400 ]
+}
+wait_until 5 "the picture is not shown inside the host's window" picture_inside
 xdotool key a mousemove 600 500 click 1
 sleep 0.3
 kill -0 "$pid" 2>/dev/null || fail "input ended the hosted saver (the host handles input)"
