@@ -7,6 +7,7 @@
 // which RAII releases the coder, the bitmap and the working image. No object
 // with a destructor lives in the frames that a longjmp skips.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -223,6 +224,30 @@ int OrientationOf(const jpeg_decompress_struct& cinfo) {
 
 }  // namespace
 
+int ReducedScale(int width, int height, int boxWidth, int boxHeight) {
+  if (boxWidth <= 0 || boxHeight <= 0 || width <= 0 || height <= 0 ||
+      (width <= boxWidth && height <= boxHeight)) {
+    return 1;
+  }
+  const double scale =
+      std::min(static_cast<double>(boxWidth) / width, static_cast<double>(boxHeight) / height);
+  const int drawnWidth = static_cast<int>(width * scale);
+  const int drawnHeight = static_cast<int>(height * scale);
+  for (const int denominator : {8, 4, 2}) {
+    // libjpeg rounds a reduced side up.
+    if ((width + denominator - 1) / denominator >= drawnWidth &&
+        (height + denominator - 1) / denominator >= drawnHeight) {
+      return denominator;
+    }
+  }
+  return 1;
+}
+
+void TJPEGBitmap::SetDrawBox(int width, int height) {
+  boxWidth_ = width;
+  boxHeight_ = height;
+}
+
 void TJPEGBitmap::SaveToStream(TStream& stream) const {
   WriteJpeg(*this, stream);
 }
@@ -251,6 +276,13 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
       })) {
     decoder.Fail();
   }
+  const int orientation = OrientationOf(*cinfo);
+  const bool across = orientation >= 5;  // a quarter turn: the sides change places
+  const int fullWidth = static_cast<int>(across ? cinfo->image_height : cinfo->image_width);
+  const int fullHeight = static_cast<int>(across ? cinfo->image_width : cinfo->image_height);
+  cinfo->scale_num = 1;
+  cinfo->scale_denom =
+      static_cast<unsigned>(ReducedScale(fullWidth, fullHeight, boxWidth_, boxHeight_));
   const bool layoutKnown =
       (cinfo->out_color_space == JCS_GRAYSCALE && cinfo->num_components == 1) ||
       (cinfo->out_color_space == JCS_RGB && cinfo->num_components == 3) ||
@@ -282,8 +314,10 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
       })) {
     decoder.Fail();
   }
-  ApplyOrientation(temporary, OrientationOf(*cinfo));
+  ApplyOrientation(temporary, orientation);
   Assign(temporary);
+  fullWidth_ = fullWidth;
+  fullHeight_ = fullHeight;
 
   // A warning while finishing still fails the load, after the picture was taken over.
   if (!RunProtected(decoder.errors, [&] { jpeg_finish_decompress(cinfo); })) {

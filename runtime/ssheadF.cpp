@@ -126,12 +126,22 @@ void ReadPictureBytes(const formats::PictureSlot& slot, std::int32_t index,
 }
 
 // The decoder for the slot's name (".JPG" in any case, else a bitmap), left
-// holding the picture decoded from the stream.
+// holding the picture decoded from the stream. A JPEG larger than the panel is
+// only ever shown shrunk to fit it, so it is decoded no larger than that needs.
 TBitmap& DecodePicture(const formats::PictureSlot& slot, TMemoryStream& pictureStream,
-                       TBitmap& bmpPicture, TJPEGBitmap& jpegPicture) {
+                       TBitmap& bmpPicture, TJPEGBitmap& jpegPicture, const TPanel& panel) {
   TBitmap& picture = formats::IsJpegName(slot.Name()) ? jpegPicture : bmpPicture;
+  jpegPicture.SetDrawBox(panel.Width(), panel.Height());
   picture.LoadFromStream(pictureStream);
   return picture;
+}
+
+// The picture's size as stored (upright): a big JPEG is decoded smaller than that.
+TPoint FullSize(const TBitmap& picture) {
+  if (const auto* jpeg = dynamic_cast<const TJPEGBitmap*>(&picture)) {
+    return TPoint{jpeg->FullWidth(), jpeg->FullHeight()};
+  }
+  return TPoint{picture.Width(), picture.Height()};
 }
 
 }  // namespace
@@ -156,7 +166,7 @@ void TSSForm::LoadPicture() {
   shownIndex_ = 0;
   TBitmap* decoded = nullptr;
   try {
-    decoded = &DecodePicture(slot, PictureStream, BmpPicture, JpegPicture);
+    decoded = &DecodePicture(slot, PictureStream, BmpPicture, JpegPicture, *Panel1);
   } catch (const std::exception& error) {
     RestorePicture(shown);
     // The loader's own words, and which picture they are about.
@@ -166,7 +176,8 @@ void TSSForm::LoadPicture() {
   PictureStream.Clear();
   const TBitmap& picture = *decoded;
 
-  if (picture.Width() <= Panel1->Width() && picture.Height() <= Panel1->Height()) {
+  const TPoint full = FullSize(picture);
+  if (full.X <= Panel1->Width() && full.Y <= Panel1->Height()) {
     EnhImage1->SetAlign(TAlign::alNone);
     EnhImage1->SetScaleStyle(TScaleStyle::ssNormal);
     EnhImage1->SetAutoSize(true);
@@ -192,7 +203,7 @@ void TSSForm::RestorePicture(std::int32_t index) {
     ReadPictureBytes(slot, index, stream);
     TBitmap BmpPicture;
     TJPEGBitmap JpegPicture;
-    EnhImage1->Picture()->Assign(&DecodePicture(slot, stream, BmpPicture, JpegPicture));
+    EnhImage1->Picture()->Assign(&DecodePicture(slot, stream, BmpPicture, JpegPicture, *Panel1));
     shownIndex_ = index;
   } catch (const std::exception&) {
     // It loaded before; if it no longer does, the screen shows the background.

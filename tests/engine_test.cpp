@@ -370,3 +370,24 @@ TEST_F(EngineTest, AFillingPictureStillTurnsTheFloatAtTheEdges) {
   EXPECT_FALSE(MovingUp);
   EXPECT_EQ(At(), (TPoint{0, 0}));
 }
+
+TEST_F(EngineTest, ABigJpegIsDecodedNoLargerThanItIsShown) {
+  const struct {
+    int width, height, boxWidth, boxHeight, scale;
+  } scales[] = {
+      {6000, 4000, 1920, 1080, 2},  // drawn 1620 x 1080: half is the smallest still as large
+      {8000, 6000, 640, 480, 8},    // drawn 640 x 480: an eighth (1000 x 750) still is
+      {1920, 1080, 1920, 1080, 1},  // fits: full size
+      {3000, 2000, 0, 0, 1},        // no box given: full size
+  };
+  for (const auto& s : scales) {
+    EXPECT_EQ(ReducedScale(s.width, s.height, s.boxWidth, s.boxHeight), s.scale)
+        << s.width << " x " << s.height << " into " << s.boxWidth << " x " << s.boxHeight;
+  }
+  // On an 800 x 600 screen, 2000 x 1000 is drawn 800 x 400 from a half-size decode.
+  Start({{"BIG.JPG", Picture<TJPEGBitmap>(2000, 1000)}});
+  EXPECT_EQ(Shown(), 1000);
+  EXPECT_EQ(Image().Align(), TAlign::alClient);
+  EXPECT_EQ(Image().DrawnRect(), Rect(0, 0, 800, 400));
+  EXPECT_TRUE(errors_.empty());
+}
