@@ -145,22 +145,3 @@ compile_project() {
   wait_for_no_window "Information"
   wait_for_no_window WaitForm
 }
-
-# start_xvfb_screens SIZE SIZE...: an X server whose screens (WIDTHxHEIGHT each)
-# stand side by side as one desktop (Xinerama), as monitors do.
-start_xvfb_screens() {
-  local fifo="$WORK/displayfd" screens=() i=0
-  for size in "$@"; do
-    screens+=(-screen "$i" "${size}x24")
-    i=$((i + 1))
-  done
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 +xinerama "${screens[@]}" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  local number
-  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=":$number"
-  export XDG_RUNTIME_DIR="$WORK/runtime"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-}
