@@ -5,6 +5,7 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
 #include "formats/SaverSettings.h"
+#include "platform/Windows.h"
 
 TSMTestForm::TSMTestForm() {
   SetName("SMTestForm");
@@ -65,8 +66,9 @@ void TSMTestForm::FormActivate() {
   const TBitmap& picture = Picture();
   const int panelWidth = Panel1->Width();
   const int panelHeight = Panel1->Height();
-  if (picture.Width() >= panelWidth || picture.Height() >= panelHeight) {
-    const TPoint size = TestViewSize(picture.Width(), picture.Height(), panelWidth, panelHeight);
+  const TPoint full = FullSizeOf(picture);
+  if (full.X >= panelWidth || full.Y >= panelHeight) {
+    const TPoint size = TestViewSize(full.X, full.Y, panelWidth, panelHeight);
     EnhImage1->SetWidth(size.X);
     EnhImage1->SetHeight(size.Y);
     EnhImage1->SetAutoSize(false);
@@ -102,6 +104,8 @@ void TestGraphic(const std::string& name) {
     return;
   }
   view->IsJpeg = formats::IsJpegName(view->GraphicName);
+  // The view fills the screen: a big photo is decoded no larger than it is drawn there.
+  view->JpegPicture.SetDrawBox(Screen()->Width(), Screen()->Height());
   try {
     if (view->IsJpeg) {
       view->JpegPicture.LoadFromFile(view->GraphicName);

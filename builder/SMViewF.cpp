@@ -87,6 +87,8 @@ void TSMViewForm::LoadPicture() {
   }
   IsJpeg = formats::IsJpegName(name);
   TBitmap& picture = IsJpeg ? static_cast<TBitmap&>(JpegPicture) : BmpPicture;
+  // A big photo is only ever drawn smaller than the screen: decoded no larger than that needs.
+  JpegPicture.SetDrawBox(Panel1->Width(), Panel1->Height());
   try {
     picture.LoadFromFile(name);
   } catch (const std::exception& error) {
@@ -95,8 +97,9 @@ void TSMViewForm::LoadPicture() {
   }
   const int panelWidth = Panel1->Width();
   const int panelHeight = Panel1->Height();
-  if (picture.Width() > panelWidth || picture.Height() > panelHeight) {
-    const TPoint size = PreviewSize(picture.Width(), picture.Height(), panelWidth, panelHeight);
+  const TPoint full = FullSizeOf(picture);
+  if (full.X > panelWidth || full.Y > panelHeight) {
+    const TPoint size = PreviewSize(full.X, full.Y, panelWidth, panelHeight);
     EnhImage1->SetAutoSize(false);
     EnhImage1->SetWidth(size.X);
     EnhImage1->SetHeight(size.Y);

@@ -243,6 +243,14 @@ int ReducedScale(int width, int height, int boxWidth, int boxHeight) {
   return 1;
 }
 
+TPoint FullSizeOf(const TBitmap& picture) {
+  if (const auto* jpeg = dynamic_cast<const TJPEGBitmap*>(&picture);
+      jpeg != nullptr && jpeg->FullWidth() > 0) {
+    return TPoint{jpeg->FullWidth(), jpeg->FullHeight()};
+  }
+  return TPoint{picture.Width(), picture.Height()};
+}
+
 void TJPEGBitmap::SetDrawBox(int width, int height) {
   boxWidth_ = width;
   boxHeight_ = height;

@@ -36,6 +36,9 @@ class TJPEGBitmap : public TBitmap {
   int fullHeight_ = 0;
 };
 
+// A picture's size as stored (upright): a big JPEG may have been decoded smaller.
+TPoint FullSizeOf(const TBitmap& picture);
+
 // The largest of 8, 4 and 2 (else 1) by which a picture of width x height, drawn
 // shrunk to fit the box with its proportions kept, can be decoded smaller and
 // still be at least as large as it is drawn.

@@ -136,14 +136,6 @@ TBitmap& DecodePicture(const formats::PictureSlot& slot, TMemoryStream& pictureS
   return picture;
 }
 
-// The picture's size as stored (upright): a big JPEG is decoded smaller than that.
-TPoint FullSize(const TBitmap& picture) {
-  if (const auto* jpeg = dynamic_cast<const TJPEGBitmap*>(&picture)) {
-    return TPoint{jpeg->FullWidth(), jpeg->FullHeight()};
-  }
-  return TPoint{picture.Width(), picture.Height()};
-}
-
 }  // namespace
 
 void TSSForm::LoadPicture() {
@@ -176,7 +168,7 @@ void TSSForm::LoadPicture() {
   PictureStream.Clear();
   const TBitmap& picture = *decoded;
 
-  const TPoint full = FullSize(picture);
+  const TPoint full = FullSizeOf(picture);
   if (full.X <= Panel1->Width() && full.Y <= Panel1->Height()) {
     EnhImage1->SetAlign(TAlign::alNone);
     EnhImage1->SetScaleStyle(TScaleStyle::ssNormal);

@@ -177,11 +177,13 @@ TEST_F(PreviewTest, OversizedPicturesAreDrawnIntoTheirBox) {
     int screenWidth, screenHeight;
     TRect box;
     TScaleStyle style;
+    int decodedWidth;
   } cases[] = {
-      {"WIDE.BMP", 800, 600, Bounds(0, 0, 800, 600), TScaleStyle::ssStretchXY},
-      {"HUGE.BMP", 800, 600, Bounds(0, 0, 800, 533), TScaleStyle::ssStretchXY},
-      {"EXACT.BMP", 800, 600, Bounds(0, 0, 800, 600), TScaleStyle::ssNormal},
-      {"PHONE.JPG", 1920, 1080, Bounds(0, 0, 1620, 1080), TScaleStyle::ssStretchXY},
+      {"WIDE.BMP", 800, 600, Bounds(0, 0, 800, 600), TScaleStyle::ssStretchXY, 1600},
+      {"HUGE.BMP", 800, 600, Bounds(0, 0, 800, 533), TScaleStyle::ssStretchXY, 3000},
+      {"EXACT.BMP", 800, 600, Bounds(0, 0, 800, 600), TScaleStyle::ssNormal, 800},
+      // A photo is decoded at half its size: still larger than the box it is drawn into.
+      {"PHONE.JPG", 1920, 1080, Bounds(0, 0, 1620, 1080), TScaleStyle::ssStretchXY, 3000},
   };
   ProjectRec.PictureCount = 1;
   for (const auto& c : cases) {
@@ -195,6 +197,7 @@ TEST_F(PreviewTest, OversizedPicturesAreDrawnIntoTheirBox) {
     EXPECT_LE(image.Left() + image.Width(), c.screenWidth) << c.name;  // all of it on screen
     EXPECT_LE(image.Top() + image.Height(), c.screenHeight) << c.name;
     EXPECT_EQ(image.DrawnRect(), Rect(0, 0, c.box.Right, c.box.Bottom)) << c.name;
+    EXPECT_EQ(view->EnhImage1->Picture()->Width(), c.decodedWidth) << c.name;
   }
   EXPECT_TRUE(boxes_.empty());
 }
