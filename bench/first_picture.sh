@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# From starting a saver to its first picture on screen, for a 6000 x 4000 JPEG
+# on a 1920 x 1080 X server, against feh showing the same file full screen and
+# zoomed to fit (feh -F), alternating in one run; and the peak memory of each.
+# The saver decodes the photo at half its size, as large as it is drawn.
+#   bench/first_picture.sh [BUILD_DIR]    (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+bin=$build/bin
+rounds=${ROUNDS:-5}
+work=$(mktemp -d /tmp/lumora-bench.XXXXXX)
+xvfb_pid=""
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+command -v feh >/dev/null || { echo "first_picture: feh is not installed (apt install feh)" >&2; exit 2; }
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r number <"$work/displayfd"
+export DISPLAY=":$number"
+
+convert -size 6000x4000 "gradient:#30a0c0-#e08050" -attenuate 0.3 +noise Gaussian \
+  "$work/PHOTO.JPG" 2>/dev/null
+"$bin/make_pack" saver "$bin/LUMORA.BIN" "$work/PHOTO.SCR" color=000000 "$work/PHOTO.JPG"
+
+# Both draw the middle of the screen: the saver from its top left (1620 x 1080),
+# feh centred.
+saver_ms=0 feh_ms=0 saver_kib=0 feh_kib=0
+for _ in $(seq "$rounds"); do
+  read -r ms kib < <("$bin/first_paint" 960 540 "$work/PHOTO.SCR" /S)
+  saver_ms=$((saver_ms + ms)) saver_kib=$((saver_kib > kib ? saver_kib : kib))
+  read -r ms kib < <("$bin/first_paint" 960 540 feh -F --no-menus "$work/PHOTO.JPG")
+  feh_ms=$((feh_ms + ms)) feh_kib=$((feh_kib > kib ? feh_kib : kib))
+done
+awk -v s="$saver_ms" -v f="$feh_ms" -v n="$rounds" -v sk="$saver_kib" -v fk="$feh_kib" 'BEGIN {
+  printf "first picture, 6000 x 4000 JPEG on 1920 x 1080 (mean of %d): saver %.0f ms, feh %.0f ms, ratio %.2f (aim <= 0.5)\n",
+    n, s / n, f / n, s / f
+  printf "peak memory: saver %d KiB, feh %d KiB\n", sk, fk }'
