@@ -77,15 +77,6 @@ std::uint32_t Combine(std::uint32_t source, std::uint32_t target, TCopyMode mode
   }
 }
 
-TRect Intersection(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-          std::min(a.Bottom, b.Bottom)};
-  if (r.Width() <= 0 || r.Height() <= 0) {
-    return TRect{};
-  }
-  return r;
-}
-
 }  // namespace
 
 void DrawPixels(TPixelImage& target, const TRect& rect, const TRect& clip,

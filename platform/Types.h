@@ -66,6 +66,13 @@ constexpr TRect Bounds(int left, int top, int width, int height) {
   return TRect{left, top, left + width, top + height};
 }
 
+// The part two rectangles share; empty (all zero) when they share none.
+inline TRect Intersection(const TRect& a, const TRect& b) {
+  const TRect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+                a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+  return r.Width() > 0 && r.Height() > 0 ? r : TRect{};
+}
+
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 using TShiftState = unsigned;

@@ -6,12 +6,6 @@
 
 namespace {
 
-TRect Intersect(const TRect& a, const TRect& b) {
-  const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                std::min(a.Bottom, b.Bottom)};
-  return r.Width() > 0 && r.Height() > 0 ? r : TRect{};
-}
-
 bool Inside(const TRect& r, TPoint p) {
   return p.X >= r.Left && p.Y >= r.Top && p.X < r.Right && p.Y < r.Bottom;
 }
@@ -140,7 +134,7 @@ void TControl::PaintTree(TPixelImage& pixels, const TRect& clip) {
     return;
   }
   const TRect area =
-      Intersect(Intersect(WindowRect(), clip), Rect(0, 0, pixels.Width(), pixels.Height()));
+      Intersection(Intersection(WindowRect(), clip), Rect(0, 0, pixels.Width(), pixels.Height()));
   if (area.Width() <= 0) {
     return;
   }

@@ -33,12 +33,6 @@ TRect Union(const TRect& a, const TRect& b) {
               std::max(a.Bottom, b.Bottom));
 }
 
-TRect Intersect(const TRect& a, const TRect& b) {
-  const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                std::min(a.Bottom, b.Bottom)};
-  return r.Width() > 0 && r.Height() > 0 ? r : TRect{};
-}
-
 Word VirtualKeyOf(KeySym key) {
   if (key >= XK_a && key <= XK_z) {
     return static_cast<Word>('A' + (key - XK_a));
@@ -295,7 +289,7 @@ void TForm::PaintNow() {
     pixels_ = TPixelImage(Width(), Height());
   }
   // A picture passing the window's edge leaves a changed area partly outside it.
-  const TRect inside = Intersect(dirty, Rect(0, 0, Width(), Height()));
+  const TRect inside = Intersection(dirty, Rect(0, 0, Width(), Height()));
   if (inside.Width() <= 0) {
     return;
   }
