@@ -37,6 +37,23 @@ start_xvfb() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
+# start_monitors SIZE SIZE...: an X server whose monitors (WIDTHxHEIGHT each) stand
+# side by side left to right as one desktop, as Xinerama lays them out. Xvfb lays its
+# screens on top of each other, so the monitors are Xephyr's, nested in an Xvfb.
+start_monitors() {
+  local total=0 size
+  for size in "$@"; do total=$((total + ${size%x*})); done
+  start_xvfb "$((total + 64))" 1200
+  local fifo="$WORK/nestedfd" screens=()
+  for size in "$@"; do screens+=(-screen "$size"); done
+  mkfifo "$fifo"
+  Xephyr -displayfd 3 +xinerama "${screens[@]}" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  CHILD_PIDS+=("$!")
+  local number
+  read -r -t 20 number <"$fifo" || fail "Xephyr did not start"
+  export DISPLAY=":$number"
+}
+
 # wait_for_window NAME [SECONDS]: prints the id of a visible window of that name.
 wait_for_window() {
   local name=$1 seconds=${2:-15} id
