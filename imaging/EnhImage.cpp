@@ -1,7 +1,5 @@
 #include "imaging/EnhImage.h"
 
-#include <cmath>
-
 TEnhImage::TEnhImage(TControl* owner) : TGraphicControl(owner) {
   SetControlStyle(ControlStyle() | csReplicatable);
   picture_.OnChange = [this] { PictureChanged(); };
@@ -84,16 +82,9 @@ TRect TEnhImage::DrawnRect() const {
     case TScaleStyle::ssNormal:
       break;
     case TScaleStyle::ssScale: {
-      // The ratios are kept in single precision: 1600 x 1200 into 1024 x 768
-      // gives 0.6399999857 and so 1023 x 767.
-      const float rx = static_cast<float>(static_cast<double>(areaW) / pw);
-      const float ry = static_cast<float>(static_cast<double>(areaH) / ph);
-      float s = rx > ry ? ry : rx;
-      if (s > 1.0f && !overSize_) {
-        s = 1.0f;
-      }
-      w = static_cast<int>(std::trunc(static_cast<double>(pw) * static_cast<double>(s)));
-      h = static_cast<int>(std::trunc(static_cast<double>(ph) * static_cast<double>(s)));
+      const TPoint fitted = ScaledToFit(pw, ph, areaW, areaH, overSize_);
+      w = fitted.X;
+      h = fitted.Y;
       break;
     }
     case TScaleStyle::ssStretchXY:

@@ -126,30 +126,22 @@ void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, bool inverted) {
   bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
 }
 
-// The decoded rows, top row first, go into the picture from its last DIB row up.
-// Here a bitmap's own pixels are already device-independent (32 bits, 0x00RRGGBB),
-// so the decoder writes them directly: no second copy of the picture is needed.
-void JpegRowsToDib(j_decompress_ptr cinfo, JSAMPARRAY rows, int count, TBitmap& target,
-                   int& targetRow) {
+// One decoded row as the picture's own pixels (0xFFRRGGBB).
+void JpegRowToPixels(j_decompress_ptr cinfo, const JSAMPLE* s, std::uint32_t* t) {
   const int width = static_cast<int>(cinfo->output_width);
-  const int height = static_cast<int>(cinfo->output_height);
-  for (int i = 0; i < count; ++i, --targetRow) {
-    const JSAMPLE* s = rows[i];
-    std::uint32_t* t = target.ScanLine(height - 1 - targetRow);
-    if (cinfo->out_color_space == JCS_GRAYSCALE) {
-      for (int j = 0; j < width; ++j) {
-        t[j] = 0xFF000000u | (std::uint32_t{s[j]} * 0x010101u);
-      }
-    } else if (cinfo->out_color_space == JCS_CMYK) {
-      for (int j = 0; j < width; ++j) {
-        std::uint8_t bgr[3];
-        CmykToBgr(s + 4 * j, bgr, cinfo->saw_Adobe_marker);
-        t[j] = 0xFF000000u | (std::uint32_t{bgr[2]} << 16) | (std::uint32_t{bgr[1]} << 8) | bgr[0];
-      }
-    } else {
-      for (int j = 0; j < width; ++j, s += 3) {
-        t[j] = 0xFF000000u | (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
-      }
+  if (cinfo->out_color_space == JCS_GRAYSCALE) {
+    for (int j = 0; j < width; ++j) {
+      t[j] = 0xFF000000u | (std::uint32_t{s[j]} * 0x010101u);
+    }
+  } else if (cinfo->out_color_space == JCS_CMYK) {
+    for (int j = 0; j < width; ++j) {
+      std::uint8_t bgr[3];
+      CmykToBgr(s + 4 * j, bgr, cinfo->saw_Adobe_marker);
+      t[j] = 0xFF000000u | (std::uint32_t{bgr[2]} << 16) | (std::uint32_t{bgr[1]} << 8) | bgr[0];
+    }
+  } else {
+    for (int j = 0; j < width; ++j, s += 3) {
+      t[j] = 0xFF000000u | (std::uint32_t{s[0]} << 16) | (std::uint32_t{s[1]} << 8) | s[2];
     }
   }
 }
@@ -229,10 +221,9 @@ int ReducedScale(int width, int height, int boxWidth, int boxHeight) {
       (width <= boxWidth && height <= boxHeight)) {
     return 1;
   }
-  const double scale =
-      std::min(static_cast<double>(boxWidth) / width, static_cast<double>(boxHeight) / height);
-  const int drawnWidth = static_cast<int>(width * scale);
-  const int drawnHeight = static_cast<int>(height * scale);
+  const TPoint drawn = ScaledToFit(width, height, boxWidth, boxHeight, false);
+  const int drawnWidth = drawn.X;
+  const int drawnHeight = drawn.Y;
   for (const int denominator : {8, 4, 2}) {
     // libjpeg rounds a reduced side up.
     if ((width + denominator - 1) / denominator >= drawnWidth &&
@@ -254,6 +245,10 @@ TPoint FullSizeOf(const TBitmap& picture) {
 void TJPEGBitmap::SetDrawBox(int width, int height) {
   boxWidth_ = width;
   boxHeight_ = height;
+}
+
+void TJPEGBitmap::SetShrinkToFit(bool value) {
+  shrinkToFit_ = value;
 }
 
 void TJPEGBitmap::SaveToStream(TStream& stream) const {
@@ -306,18 +301,41 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   const int width = static_cast<int>(cinfo->output_width);
   const int height = static_cast<int>(cinfo->output_height);
 
+  // Shrunk while decoding, the picture is never whole at the decoded size; it
+  // is turned upright afterwards, at the size it keeps.
+  const TPoint upright = shrinkToFit_
+                             ? ScaledToFit(fullWidth, fullHeight, boxWidth_, boxHeight_, false)
+                             : TPoint{fullWidth, fullHeight};
+  const bool shrink = shrinkToFit_ && upright != TPoint{fullWidth, fullHeight};
+  const TPoint stored = !shrink  ? TPoint{width, height}
+                        : across ? TPoint{upright.Y, upright.X}
+                                 : upright;
   TBitmap temporary;
   temporary.SetSize(1, 1);
-  temporary.SetSize(width, height);
+  temporary.SetSize(stored.X, stored.Y);
+  std::vector<std::uint32_t> decodedRow(shrink ? static_cast<std::size_t>(width) : 0);
+  TRowResampler resampler(TPoint{width, height}, stored, Rect(0, 0, stored.X, stored.Y),
+                          [&temporary](int y, const std::uint32_t* pixels) {
+                            std::copy_n(pixels, temporary.Width(), temporary.ScanLine(y));
+                          });
 
-  int targetRow = height - 1;
+  // Nothing with a destructor lives in the protected frame: the row buffers
+  // and the resampler belong to this one.
   if (!RunProtected(decoder.errors, [&] {
         JSAMPARRAY rows = (*cinfo->mem->alloc_sarray)(
             reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
             cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), RowsPerCall);
         while (cinfo->output_scanline < cinfo->output_height) {
+          const int first = static_cast<int>(cinfo->output_scanline);
           const int n = static_cast<int>(jpeg_read_scanlines(cinfo, rows, RowsPerCall));
-          JpegRowsToDib(cinfo, rows, n, temporary, targetRow);
+          for (int i = 0; i < n; ++i) {
+            if (shrink) {
+              JpegRowToPixels(cinfo, rows[i], decodedRow.data());
+              resampler.AddRow(first + i, decodedRow.data());
+            } else {
+              JpegRowToPixels(cinfo, rows[i], temporary.ScanLine(first + i));
+            }
+          }
         }
       })) {
     decoder.Fail();

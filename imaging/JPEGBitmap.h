@@ -25,6 +25,10 @@ class TJPEGBitmap : public TBitmap {
   // the smallest that is still at least as large as it is drawn. 0 x 0 (as
   // made): always at full size.
   void SetDrawBox(int width, int height);
+  // With this set, a picture larger than the draw box loads already shrunk to
+  // fit it (as ScaledToFit sizes it), averaged from the reduced decode row by
+  // row: it is never whole in memory at a larger size.
+  void SetShrinkToFit(bool value);
   // The picture's size at full scale, upright, whatever size it was decoded at.
   int FullWidth() const { return fullWidth_; }
   int FullHeight() const { return fullHeight_; }
@@ -32,6 +36,7 @@ class TJPEGBitmap : public TBitmap {
  private:
   int boxWidth_ = 0;
   int boxHeight_ = 0;
+  bool shrinkToFit_ = false;
   int fullWidth_ = 0;
   int fullHeight_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -24,19 +25,13 @@ TColor ColorToRGB(TColor color) {
 
 // ---- resampling ----
 
-namespace {
-
-// How the source pixels of one axis make up one target pixel: a run of source
-// pixels from First, each with its weight in 256ths (they add up to 256).
-struct Contribution {
-  int First = 0;
-  std::vector<std::uint16_t> Weights;
-};
-
 // Each target pixel averages the source span it covers, each source pixel
 // weighted by how much of it lies in the span. Shrinking thus averages whole
 // areas (no pixel is skipped); enlarging repeats pixels with blended seams.
-std::vector<Contribution> Contributions(int sourceLength, int targetLength) {
+// A contribution is a run of source pixels from First, each with its weight in
+// 256ths (they add up to 256).
+std::vector<TRowResampler::Contribution> TRowResampler::Contributions(int sourceLength,
+                                                                      int targetLength) {
   std::vector<Contribution> result(static_cast<std::size_t>(targetLength));
   const std::int64_t s = sourceLength;
   const std::int64_t t = targetLength;
@@ -59,6 +54,99 @@ std::vector<Contribution> Contributions(int sourceLength, int targetLength) {
   }
   return result;
 }
+
+TRowResampler::TRowResampler(TPoint sourceSize, TPoint targetSize, const TRect& part, TRowSink sink)
+    : columns_(Contributions(sourceSize.X, targetSize.X)),
+      rows_(Contributions(sourceSize.Y, targetSize.Y)),
+      part_(Intersection(part, Rect(0, 0, targetSize.X, targetSize.Y))),
+      sink_(std::move(sink)),
+      across_(3 * static_cast<std::size_t>(std::max(part_.Width(), 0))),
+      out_(static_cast<std::size_t>(std::max(part_.Width(), 0))),
+      nextRow_(part_.Top) {}
+
+int TRowResampler::FirstSourceRow() const {
+  return part_.Height() > 0 ? rows_[static_cast<std::size_t>(part_.Top)].First : 0;
+}
+
+int TRowResampler::EndSourceRow() const {
+  return part_.Height() > 0 && part_.Width() > 0
+             ? rows_[static_cast<std::size_t>(part_.Bottom - 1)].Last() + 1
+             : 0;
+}
+
+void TRowResampler::ResampleAcross(const std::uint32_t* pixels) {
+  for (int x = part_.Left; x < part_.Right; ++x) {
+    const Contribution& column = columns_[static_cast<std::size_t>(x)];
+    std::uint32_t r = 0, g = 0, b = 0;
+    const std::uint32_t* p = pixels + column.First;
+    for (const std::uint16_t weight : column.Weights) {
+      r += weight * ((*p >> 16) & 0xFF);
+      g += weight * ((*p >> 8) & 0xFF);
+      b += weight * (*p & 0xFF);
+      ++p;
+    }
+    const std::size_t at = 3 * static_cast<std::size_t>(x - part_.Left);
+    across_[at] = r;
+    across_[at + 1] = g;
+    across_[at + 2] = b;
+  }
+}
+
+void TRowResampler::AddRow(int sourceRow, const std::uint32_t* pixels) {
+  if (sourceRow < FirstSourceRow() || sourceRow >= EndSourceRow()) {
+    return;
+  }
+  ResampleAcross(pixels);
+  // Target rows begin in order and, their spans being in order too, end in order.
+  for (std::size_t i = 0;; ++i) {
+    const int y = nextRow_ + static_cast<int>(i);
+    if (y >= part_.Bottom || rows_[static_cast<std::size_t>(y)].First > sourceRow) {
+      break;
+    }
+    if (i == begun_.size()) {
+      begun_.emplace_back(across_.size(), 0u);
+    }
+    const Contribution& row = rows_[static_cast<std::size_t>(y)];
+    const std::uint32_t weight = row.Weights[static_cast<std::size_t>(sourceRow - row.First)];
+    if (weight != 0) {
+      std::vector<std::uint32_t>& sums = begun_[i];
+      for (std::size_t k = 0; k < sums.size(); ++k) {
+        sums[k] += weight * across_[k];
+      }
+    }
+  }
+  while (!begun_.empty() && rows_[static_cast<std::size_t>(nextRow_)].Last() == sourceRow) {
+    FinishRow();
+  }
+}
+
+void TRowResampler::FinishRow() {
+  const std::vector<std::uint32_t>& sums = begun_.front();
+  for (std::size_t x = 0; x < out_.size(); ++x) {
+    const std::uint32_t* c = &sums[3 * x];
+    out_[x] = 0xFF000000u | (((c[0] + 32768) >> 16) << 16) | (((c[1] + 32768) >> 16) << 8) |
+              ((c[2] + 32768) >> 16);
+  }
+  sink_(nextRow_, out_.data());
+  begun_.erase(begun_.begin());
+  ++nextRow_;
+}
+
+TPoint ScaledToFit(int width, int height, int boxWidth, int boxHeight, bool mayEnlarge) {
+  if (width <= 0 || height <= 0) {
+    return TPoint{};
+  }
+  const float rx = static_cast<float>(static_cast<double>(boxWidth) / width);
+  const float ry = static_cast<float>(static_cast<double>(boxHeight) / height);
+  float s = rx > ry ? ry : rx;
+  if (s > 1.0f && !mayEnlarge) {
+    s = 1.0f;
+  }
+  return TPoint{static_cast<int>(std::trunc(static_cast<double>(width) * static_cast<double>(s))),
+                static_cast<int>(std::trunc(static_cast<double>(height) * static_cast<double>(s)))};
+}
+
+namespace {
 
 std::uint32_t Combine(std::uint32_t source, std::uint32_t target, TCopyMode mode) {
   switch (mode) {
@@ -108,45 +196,17 @@ void DrawPixels(TPixelImage& target, const TRect& rect, const TRect& clip,
     }
     return;
   }
-  const std::vector<Contribution> columns = Contributions(from.Width(), w);
-  const std::vector<Contribution> rows = Contributions(from.Height(), h);
-  // One target row at a time: each source row it covers is resampled across,
-  // then the rows are averaged down. Only a row's worth of sums is held.
-  const std::size_t span = static_cast<std::size_t>(to.Width());
-  std::vector<std::uint32_t> down(3 * span);
-  for (int y = to.Top; y < to.Bottom; ++y) {
-    std::fill(down.begin(), down.end(), 0u);
-    const Contribution& row = rows[static_cast<std::size_t>(y - rect.Top)];
-    for (std::size_t k = 0; k < row.Weights.size(); ++k) {
-      const std::uint32_t rowWeight = row.Weights[k];
-      if (rowWeight == 0) {
-        continue;
-      }
-      const std::uint32_t* in = source.Row(from.Top + row.First + static_cast<int>(k)) + from.Left;
-      for (int x = to.Left; x < to.Right; ++x) {
-        const Contribution& column = columns[static_cast<std::size_t>(x - rect.Left)];
-        std::uint32_t r = 0, g = 0, b = 0;
-        const std::uint32_t* p = in + column.First;
-        for (const std::uint16_t weight : column.Weights) {
-          r += weight * ((*p >> 16) & 0xFF);
-          g += weight * ((*p >> 8) & 0xFF);
-          b += weight * (*p & 0xFF);
-          ++p;
-        }
-        const std::size_t at = 3 * static_cast<std::size_t>(x - to.Left);
-        down[at] += rowWeight * r;
-        down[at + 1] += rowWeight * g;
-        down[at + 2] += rowWeight * b;
-      }
-    }
-    std::uint32_t* out = target.MutableRow(y);
-    for (int x = to.Left; x < to.Right; ++x) {
-      const std::size_t at = 3 * static_cast<std::size_t>(x - to.Left);
-      const std::uint32_t pixel = 0xFF000000u | (((down[at] + 32768) >> 16) << 16) |
-                                  (((down[at + 1] + 32768) >> 16) << 8) |
-                                  ((down[at + 2] + 32768) >> 16);
-      out[x] = Combine(pixel, out[x], mode);
-    }
+  const TRect part{to.Left - rect.Left, to.Top - rect.Top, to.Right - rect.Left,
+                   to.Bottom - rect.Top};
+  TRowResampler resampler(TPoint{from.Width(), from.Height()}, TPoint{w, h}, part,
+                          [&](int y, const std::uint32_t* pixels) {
+                            std::uint32_t* out = target.MutableRow(rect.Top + y) + to.Left;
+                            for (int x = 0; x < to.Width(); ++x) {
+                              out[x] = Combine(pixels[x], out[x], mode);
+                            }
+                          });
+  for (int y = resampler.FirstSourceRow(); y < resampler.EndSourceRow(); ++y) {
+    resampler.AddRow(y, source.Row(from.Top + y) + from.Left);
   }
 }
 

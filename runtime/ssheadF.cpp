@@ -1,5 +1,6 @@
 #include "runtime/ssheadF.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "imaging/JPEGBitmap.h"
@@ -106,32 +107,56 @@ void TSSForm::FormActivate() {
 
 namespace {
 
-// The picture's bytes, read from the running file; only this picture is held.
-void ReadPictureBytes(const formats::PictureSlot& slot, std::int32_t index,
-                      TMemoryStream& pictureStream) {
-  SaverFile file(SaverPath);
-  const auto extent = formats::LocatePicture(slot, file.Size());
-  if (!extent) {
-    throw Exception("Picture " + std::to_string(index) + " (" + slot.Name() +
-                    ") cannot be read: it lies outside the screen saver file.");
+// A picture's bytes in the running file, read as the decoder asks for them:
+// the stored picture is never held in memory beside its decoded pixels.
+class PictureBytes : public TStream {
+ public:
+  PictureBytes(const formats::PictureSlot& slot, std::int32_t index)
+      : file_(SaverPath, fmOpenRead | fmShareDenyNone) {
+    const auto extent = formats::LocatePicture(slot, file_.Size());
+    if (!extent) {
+      throw Exception("Picture " + std::to_string(index) + " (" + slot.Name() +
+                      ") cannot be read: it lies outside the screen saver file.");
+    }
+    start_ = extent->Start;
+    size_ = extent->Size;
   }
-  pictureStream.SetPosition(0);
-  pictureStream.SetSize(extent->Size);
-  if (file.ReadAt(extent->Start,
-                  std::span(pictureStream.Memory(), static_cast<std::size_t>(extent->Size))) !=
-      extent->Size) {
-    throw EReadError("Stream read error");
+
+  std::int64_t Read(void* buffer, std::int64_t count) override {
+    count = std::clamp<std::int64_t>(count, 0, size_ - position_);
+    file_.Seek(start_ + position_, TSeekOrigin::soBeginning);
+    const std::int64_t got = file_.Read(buffer, count);
+    position_ += std::max<std::int64_t>(got, 0);
+    return got;
   }
-  pictureStream.SetPosition(0);
-}
+  std::int64_t Write(const void*, std::int64_t) override {
+    throw EWriteError("Stream write error");
+  }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+    const std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                              : origin == TSeekOrigin::soCurrent ? position_
+                                                                 : size_;
+    position_ = std::clamp<std::int64_t>(base + offset, 0, size_);
+    return position_;
+  }
+  std::int64_t Size() override { return size_; }
+
+ private:
+  TFileStream file_;
+  std::int64_t start_ = 0;
+  std::int64_t size_ = 0;
+  std::int64_t position_ = 0;
+};
 
 // The decoder for the slot's name (".JPG" in any case, else a bitmap), left
 // holding the picture decoded from the stream. A JPEG larger than the panel is
-// only ever shown shrunk to fit it, so it is decoded no larger than that needs.
-TBitmap& DecodePicture(const formats::PictureSlot& slot, TMemoryStream& pictureStream,
+// only ever shown shrunk to fit it, so it is loaded at that size, decoded no
+// larger than that needs.
+TBitmap& DecodePicture(const formats::PictureSlot& slot, TStream& pictureStream,
                        TBitmap& bmpPicture, TJPEGBitmap& jpegPicture, const TPanel& panel) {
   TBitmap& picture = formats::IsJpegName(slot.Name()) ? jpegPicture : bmpPicture;
   jpegPicture.SetDrawBox(panel.Width(), panel.Height());
+  jpegPicture.SetShrinkToFit(true);
   picture.LoadFromStream(pictureStream);
   return picture;
 }
@@ -145,10 +170,9 @@ void TSSForm::LoadPicture() {
   }
   const formats::PictureSlot& slot =
       SaverSettings.Pictures[static_cast<std::size_t>(PictureIndex - 1)];
-  TMemoryStream PictureStream;
+  PictureBytes PictureStream(slot, PictureIndex);
   TBitmap BmpPicture;
   TJPEGBitmap JpegPicture;
-  ReadPictureBytes(slot, PictureIndex, PictureStream);
 
   // Only one picture is held at a time: the one on screen gives up its memory
   // before the next is decoded. The screen keeps showing it, as nothing is
@@ -165,7 +189,6 @@ void TSSForm::LoadPicture() {
     throw Exception("Picture " + std::to_string(PictureIndex) + " (" + slot.Name() +
                     ") cannot be shown: " + error.what());
   }
-  PictureStream.Clear();
   const TBitmap& picture = *decoded;
 
   const TPoint full = FullSizeOf(picture);
@@ -191,8 +214,7 @@ void TSSForm::RestorePicture(std::int32_t index) {
   }
   try {
     const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(index - 1)];
-    TMemoryStream stream;
-    ReadPictureBytes(slot, index, stream);
+    PictureBytes stream(slot, index);
     TBitmap BmpPicture;
     TJPEGBitmap JpegPicture;
     EnhImage1->Picture()->Assign(&DecodePicture(slot, stream, BmpPicture, JpegPicture, *Panel1));

@@ -371,7 +371,7 @@ TEST_F(EngineTest, AFillingPictureStillTurnsTheFloatAtTheEdges) {
   EXPECT_EQ(At(), (TPoint{0, 0}));
 }
 
-TEST_F(EngineTest, ABigJpegIsDecodedNoLargerThanItIsShown) {
+TEST_F(EngineTest, ABigJpegIsLoadedNoLargerThanItIsShown) {
   const struct {
     int width, height, boxWidth, boxHeight, scale;
   } scales[] = {
@@ -384,9 +384,9 @@ TEST_F(EngineTest, ABigJpegIsDecodedNoLargerThanItIsShown) {
     EXPECT_EQ(ReducedScale(s.width, s.height, s.boxWidth, s.boxHeight), s.scale)
         << s.width << " x " << s.height << " into " << s.boxWidth << " x " << s.boxHeight;
   }
-  // On an 800 x 600 screen, 2000 x 1000 is drawn 800 x 400 from a half-size decode.
+  // On an 800 x 600 screen, 2000 x 1000 is drawn 800 x 400, and loaded at that size.
   Start({{"BIG.JPG", Picture<TJPEGBitmap>(2000, 1000)}});
-  EXPECT_EQ(Shown(), 1000);
+  EXPECT_EQ(Shown(), 800);
   EXPECT_EQ(Image().Align(), TAlign::alClient);
   EXPECT_EQ(Image().DrawnRect(), Rect(0, 0, 800, 400));
   EXPECT_TRUE(errors_.empty());

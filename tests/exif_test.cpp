@@ -1,6 +1,6 @@
 // Photos upright: the Exif Orientation read in both byte orders, the eight
 // turns on a small picture that looks different each way, damaged blocks shown
-// as stored.
+// as stored; and big photos loaded shrunk to their box, upright too.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -96,11 +96,14 @@ std::vector<std::string> Blocks(const TBitmap& picture) {
 
 using Rows = std::vector<std::string>;
 
-TBitmap Load(const Bytes& jpeg) {
+// box, shrink: as TJPEGBitmap::SetDrawBox and SetShrinkToFit.
+TJPEGBitmap Load(const Bytes& jpeg, TPoint box = {}, bool shrink = false) {
   TMemoryStream stream;
   stream.Write(jpeg.data(), static_cast<std::int64_t>(jpeg.size()));
   stream.SetPosition(0);
   TJPEGBitmap picture;
+  picture.SetDrawBox(box.X, box.Y);
+  picture.SetShrinkToFit(shrink);
   picture.LoadFromStream(stream);
   return picture;
 }
@@ -155,4 +158,40 @@ TEST(ExifTest, DamagedOrStrangeBlocksMeanAsStored) {
   }
   // Such a photo loads as stored, never refused.
   EXPECT_EQ(Blocks(Load(Photo({"RGB", "YKW"}, cut))), (Rows{"RGB", "YKW"}));
+}
+
+// Shrunk row by row while decoding, a photo is the same, pixel for pixel, as
+// its reduced decode drawn shrunk afterwards: as sharp as before, only smaller
+// in memory. Turned photos too: the box is upright.
+TEST(ExifTest, APhotoShrunkWhileDecodingEqualsItsDecodeDrawnSmaller) {
+  const Rows stored = {"RGBYKWRGBY", "KWRGBYKWRG", "BYKWRGBYKW",
+                       "WRGBYKWRGB", "GBYKWRGBYK", "YKWRGBYKWR"};  // 160 x 96
+  const struct {
+    int orientation;
+    TPoint box, shrunk;
+  } cases[] = {
+      {1, {50, 40}, {50, 30}},     // decoded at half size (80 x 48), then averaged down
+      {6, {50, 40}, {24, 40}},     // upright 96 x 160
+      {3, {60, 200}, {60, 36}},    // the width decides
+      {1, {200, 200}, {160, 96}},  // fits: as stored
+  };
+  for (const auto& c : cases) {
+    const Bytes jpeg = Photo(stored, ExifBlock(c.orientation, true));
+    const TJPEGBitmap shrunk = Load(jpeg, c.box, true);
+    ASSERT_EQ((TPoint{shrunk.Width(), shrunk.Height()}), c.shrunk) << c.orientation;
+    EXPECT_EQ(FullSizeOf(shrunk), (c.orientation >= 5 ? TPoint{96, 160} : TPoint{160, 96}));
+
+    const TJPEGBitmap reduced = Load(jpeg, c.box, false);
+    TPixelImage drawn(c.shrunk.X, c.shrunk.Y);
+    DrawPixels(drawn, Rect(0, 0, c.shrunk.X, c.shrunk.Y), Rect(0, 0, c.shrunk.X, c.shrunk.Y),
+               reduced.Pixels(), Rect(0, 0, reduced.Width(), reduced.Height()),
+               TCopyMode::cmSrcCopy);
+    int differing = 0;
+    for (int y = 0; y < c.shrunk.Y; ++y) {
+      for (int x = 0; x < c.shrunk.X; ++x) {
+        differing += shrunk.Pixels().Row(y)[x] != drawn.Row(y)[x] ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "orientation " << c.orientation;
+  }
 }
