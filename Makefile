@@ -1,8 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD ?= build
 JOBS ?= 2
+PREFIX ?= /usr/local
 
-.PHONY: all setup build run test check clean
+.PHONY: all setup build run test check package install clean
 
 all: build
 
@@ -24,6 +25,14 @@ test: build
 # What CI adds: formatting, a -Werror build, the unit and GUI suites under the sanitizers.
 check: setup
 	JOBS=$(JOBS) bash scripts/check
+
+# The Debian package lumora_VERSION_ARCH.deb, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The same files under PREFIX (DESTDIR is honoured), for those who build from source.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) build-check build-check.log

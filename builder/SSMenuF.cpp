@@ -166,7 +166,12 @@ TSSMenuForm::TSSMenuForm() {
 
 void TSSMenuForm::FormCreate() {
   ProgramDir = ExtractFilePath(ProgramFileName());
-  ProjectDir = ProgramDir;
+  // Projects start where the builder was started (the home folder, from the
+  // desktop's menu): an installed program's own folder is not the user's to write.
+  ProjectDir = GetCurrentDir();
+  if (ProjectDir.back() != '/') {
+    ProjectDir += '/';
+  }
   Application->HelpFile = ProgramDir + "LUMORA.HLP";
   Application->OnHint = [this] { DoShowHint(); };
   SetCaption("Lumora Ver 1.1");

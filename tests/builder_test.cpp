@@ -85,7 +85,7 @@ TEST_F(BuilderTest, StartsWithNoProject) {
   EXPECT_FALSE(form_->CompileBtn->Enabled());
   EXPECT_TRUE(form_->AboutBtn->Enabled() && form_->HelpBtn->Enabled() && form_->QuitBtn->Enabled());
   EXPECT_TRUE(Has(form_->SelectBtn));
-  EXPECT_EQ(ProjectDir, ProgramDir);
+  EXPECT_EQ(ProjectDir, fs::current_path().string() + "/");  // where it was started
   EXPECT_EQ(Application->HelpFile, ProgramDir + "LUMORA.HLP");
   EXPECT_EQ(ProgramDir.back(), '/');
 }
