@@ -306,7 +306,9 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   const TPoint upright = shrinkToFit_
                              ? ScaledToFit(fullWidth, fullHeight, boxWidth_, boxHeight_, false)
                              : TPoint{fullWidth, fullHeight};
-  const bool shrink = shrinkToFit_ && upright != TPoint{fullWidth, fullHeight};
+  // A sliver that would shrink to no pixels at all stays at its decoded size.
+  const bool shrink =
+      shrinkToFit_ && upright != TPoint{fullWidth, fullHeight} && upright.X > 0 && upright.Y > 0;
   const TPoint stored = !shrink  ? TPoint{width, height}
                         : across ? TPoint{upright.Y, upright.X}
                                  : upright;

@@ -194,4 +194,7 @@ TEST(ExifTest, APhotoShrunkWhileDecodingEqualsItsDecodeDrawnSmaller) {
     }
     EXPECT_EQ(differing, 0) << "orientation " << c.orientation;
   }
+  // A sliver that would shrink to no pixels at all keeps its reduced decode.
+  const TJPEGBitmap sliver = Load(Photo({"RGBYKWRGBY"}, ExifBlock(1, true)), {5, 5}, true);
+  EXPECT_EQ((TPoint{sliver.Width(), sliver.Height()}), (TPoint{20, 2}));
 }
