@@ -4,12 +4,7 @@
 # run. Then the peak memory of a 10 MB project against the 100 MB one: nothing is
 # held whole, so it must barely grow.
 #   bench/compile.sh [BUILD_DIR]    (default: build)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-bin=$build/bin
-work=$(mktemp -d /tmp/lumora-bench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh" "$@"
 export QT_QPA_PLATFORM=offscreen
 
 # make_project FOLDER MB: ten distinct pictures of MB/10 megabytes each.

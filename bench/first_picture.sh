@@ -6,21 +6,11 @@
 # before (full_load). The saver decodes the photo at half its size and shrinks
 # it to the size it is drawn while decoding.
 #   bench/first_picture.sh [BUILD_DIR]    (default: build)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-bin=$build/bin
+source "$(dirname "$0")/lib.sh" "$@"
 rounds=${ROUNDS:-5}
-work=$(mktemp -d /tmp/lumora-bench.XXXXXX)
-xvfb_pid=""
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 command -v feh >/dev/null || { echo "first_picture: feh is not installed (apt install feh)" >&2; exit 2; }
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r number <"$work/displayfd"
-export DISPLAY=":$number"
+start_xvfb 1920 1080
 
 convert -size 6000x4000 "gradient:#30a0c0-#e08050" -attenuate 0.3 +noise Gaussian \
   "$work/PHOTO.JPG" 2>/dev/null

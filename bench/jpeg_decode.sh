@@ -3,12 +3,8 @@
 # of the same library writing to /dev/null, in one run. Prints the time ratio
 # (best of RUNS each) and the peak memory per pixel beyond the program's base.
 #   bench/jpeg_decode.sh [BUILD_DIR]    (default: build)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+source "$(dirname "$0")/lib.sh" "$@"
 runs=${RUNS:-9}
-work=$(mktemp -d /tmp/lumora-bench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
 
 width=6000 height=4000
 convert -size ${width}x${height} gradient:navy-orange -attenuate 0.4 +noise Gaussian ppm:- |
@@ -31,10 +27,10 @@ best_of() {
   echo "$best $peak"
 }
 
-read -r ours ours_rss < <(best_of "$build/bin/jpeg_load" "$work/big.jpg")
+read -r ours ours_rss < <(best_of "$bin/jpeg_load" "$work/big.jpg")
 read -r ref ref_rss < <(best_of djpeg -outfile /dev/null "$work/big.jpg")
-read -r base base_rss < <(best_of "$build/bin/jpeg_load" --base)
-decode=$(for _ in $(seq "$runs"); do "$build/bin/jpeg_load" "$work/big.jpg" 2>&1 >/dev/null; done |
+read -r base base_rss < <(best_of "$bin/jpeg_load" --base)
+decode=$(for _ in $(seq "$runs"); do "$bin/jpeg_load" "$work/big.jpg" 2>&1 >/dev/null; done |
   awk '/^decode/ { if (best == "" || $2 < best) best = $2 } END { print best }')
 
 awk -v o="$ours" -v r="$ref" -v orss="$ours_rss" -v brss="$base_rss" -v rrss="$ref_rss" -v px="$pixels" \

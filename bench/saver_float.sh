@@ -5,22 +5,10 @@
 # 640 x 480 picture, the CPU share, and the peak memory with a pack of ten
 # 12-megapixel JPEG pictures against one.
 #   bench/saver_float.sh [BUILD_DIR]    (default: build)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-bin=$build/bin
+source "$(dirname "$0")/lib.sh" "$@"
 seconds=${SECONDS_PER_RUN:-8}
-work=$(mktemp -d /tmp/lumora-bench.XXXXXX)
-xvfb_pid=""
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r number <"$work/displayfd"
-export DISPLAY=":$number" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+start_xvfb 1920 1080
 
 # run BACKEND SAVER SECONDS: the bench program's figures for that backend.
 run() {
