@@ -107,7 +107,7 @@ int CompileFromCommandLine(const std::string& projectPath, std::ostream& out, st
   if (!CompileSaver()) {
     return 1;
   }
-  out << ProjectDir << BareFileName(ProjectFile) << ".SCR\n";
+  out << ProjectDir << SaverFileName() << '\n';
   return 0;
 }
 

@@ -21,10 +21,6 @@ std::string PackFileName() {
   return BareFileName(ProjectFile) + ".SSC";
 }
 
-std::string SaverFileName() {
-  return BareFileName(ProjectFile) + ".SCR";
-}
-
 // The pack file as the pack writer sees it: PackFile, open for writing.
 class PackFileSink : public formats::PackSink {
  public:
@@ -72,6 +68,10 @@ void MakeRunnable(const std::string& name) {
 }
 
 }  // namespace
+
+std::string SaverFileName() {
+  return BareFileName(ProjectFile) + ".SCR";
+}
 
 void WritePackFile(const formats::NameList& names) {
   const std::string packName = PackFileName();

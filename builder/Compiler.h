@@ -11,5 +11,7 @@ bool CompileSaver();
 // Writes NAME.SSC: the record, each listed picture once, the record again with
 // every slot's Offset and Size, which ProjectRec keeps.
 void WritePackFile(const formats::NameList& names);
+// NAME.SCR of the open project, in its folder.
+std::string SaverFileName();
 // The words of the success message.
 std::string CompiledMessage();

@@ -168,10 +168,7 @@ void TSSMenuForm::FormCreate() {
   ProgramDir = ExtractFilePath(ProgramFileName());
   // Projects start where the builder was started (the home folder, from the
   // desktop's menu): an installed program's own folder is not the user's to write.
-  ProjectDir = GetCurrentDir();
-  if (ProjectDir.back() != '/') {
-    ProjectDir += '/';
-  }
+  ProjectDir = IncludeTrailingPathDelimiter(GetCurrentDir());
   Application->HelpFile = ProgramDir + "LUMORA.HLP";
   Application->OnHint = [this] { DoShowHint(); };
   SetCaption("Lumora Ver 1.1");
@@ -229,10 +226,8 @@ void TSSMenuForm::SelectBtnClick() {
     return;
   }
   SetCurrentDir(folder);
-  ProjectDir = GetCurrentDir();  // the full path, also of a folder typed relative
-  if (ProjectDir.back() != '/') {
-    ProjectDir += '/';
-  }
+  // The full path, also of a folder typed relative.
+  ProjectDir = IncludeTrailingPathDelimiter(GetCurrentDir());
   ProjectFile = ProjectFileName(name);
   Label1->SetCaption(BareFileName(ProjectFile));
   chosen = true;

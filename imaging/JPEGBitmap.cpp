@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -316,10 +317,13 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   temporary.SetSize(1, 1);
   temporary.SetSize(stored.X, stored.Y);
   std::vector<std::uint32_t> decodedRow(shrink ? static_cast<std::size_t>(width) : 0);
-  TRowResampler resampler(TPoint{width, height}, stored, Rect(0, 0, stored.X, stored.Y),
-                          [&temporary](int y, const std::uint32_t* pixels) {
-                            std::copy_n(pixels, temporary.Width(), temporary.ScanLine(y));
-                          });
+  std::optional<TRowResampler> resampler;
+  if (shrink) {
+    resampler.emplace(TPoint{width, height}, stored, Rect(0, 0, stored.X, stored.Y),
+                      [&temporary](int y, const std::uint32_t* pixels) {
+                        std::copy_n(pixels, temporary.Width(), temporary.ScanLine(y));
+                      });
+  }
 
   // Nothing with a destructor lives in the protected frame: the row buffers
   // and the resampler belong to this one.
@@ -331,9 +335,9 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
           const int first = static_cast<int>(cinfo->output_scanline);
           const int n = static_cast<int>(jpeg_read_scanlines(cinfo, rows, RowsPerCall));
           for (int i = 0; i < n; ++i) {
-            if (shrink) {
+            if (resampler) {
               JpegRowToPixels(cinfo, rows[i], decodedRow.data());
-              resampler.AddRow(first + i, decodedRow.data());
+              resampler->AddRow(first + i, decodedRow.data());
             } else {
               JpegRowToPixels(cinfo, rows[i], temporary.ScanLine(first + i));
             }

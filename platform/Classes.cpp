@@ -205,11 +205,11 @@ std::string ExpandFileName(const std::string& fileName) {
   if (!fileName.empty() && fileName.front() == '/') {
     return fileName;
   }
-  std::string dir = GetCurrentDir();
-  if (dir.back() != '/') {
-    dir += '/';
-  }
-  return dir + fileName;
+  return IncludeTrailingPathDelimiter(GetCurrentDir()) + fileName;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& folder) {
+  return !folder.empty() && folder.back() == '/' ? folder : folder + '/';
 }
 
 std::string ExtractFilePath(const std::string& fileName) {

@@ -99,6 +99,8 @@ std::string ExtractFilePath(const std::string& fileName);  // with the trailing 
 std::string ExtractFileName(const std::string& fileName);
 std::string ExtractFileExt(const std::string& fileName);  // from the last "."
 std::string GetCurrentDir();
+// The folder name with a trailing "/", as ExtractFilePath gives folders.
+std::string IncludeTrailingPathDelimiter(const std::string& folder);
 // Raises EInOutError when the folder cannot be entered.
 void SetCurrentDir(const std::string& folder);
 bool TrySetCurrentDir(const std::string& folder);

@@ -111,8 +111,7 @@ namespace {
 // the stored picture is never held in memory beside its decoded pixels.
 class PictureBytes : public TStream {
  public:
-  PictureBytes(const formats::PictureSlot& slot, std::int32_t index)
-      : file_(SaverPath, fmOpenRead | fmShareDenyNone) {
+  PictureBytes(const formats::PictureSlot& slot, std::int32_t index) : file_(SaverPath) {
     const auto extent = formats::LocatePicture(slot, file_.Size());
     if (!extent) {
       throw Exception("Picture " + std::to_string(index) + " (" + slot.Name() +
@@ -124,8 +123,9 @@ class PictureBytes : public TStream {
 
   std::int64_t Read(void* buffer, std::int64_t count) override {
     count = std::clamp<std::int64_t>(count, 0, size_ - position_);
-    file_.Seek(start_ + position_, TSeekOrigin::soBeginning);
-    const std::int64_t got = file_.Read(buffer, count);
+    const std::int64_t got = file_.ReadAt(
+        start_ + position_,
+        std::span(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(count)));
     position_ += std::max<std::int64_t>(got, 0);
     return got;
   }
@@ -142,7 +142,7 @@ class PictureBytes : public TStream {
   std::int64_t Size() override { return size_; }
 
  private:
-  TFileStream file_;
+  SaverFile file_;
   std::int64_t start_ = 0;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
