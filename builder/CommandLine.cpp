@@ -133,6 +133,8 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& arguments, std
   }
   if (option == "--compile" || option == "--check-picture") {
     err << Program << option << " takes one file\n";
+  } else if (option == "--help" || option == "--version") {
+    err << Program << option << " takes no argument\n";
   } else if (option.rfind('-', 0) == 0 && option.size() > 1) {
     err << Program << "unknown option '" << option << "'\n";
   } else {

@@ -103,4 +103,6 @@ for arguments in "--frobnicate" "-x" "HOLIDAY.SSJ" "--compile" "--compile A.SSJ 
 done
 cli 2 "$BIN/lumora" --frobnicate
 expect "an unknown option" "$(head -1 <<<"$ERR")" "lumora: unknown option '--frobnicate'"
+cli 2 "$BIN/lumora" --help extra
+expect "--help with more" "$(head -1 <<<"$ERR")" "lumora: --help takes no argument"
 echo "ok: --help, --version, and anything else refused with usage and status 2"
