@@ -104,7 +104,7 @@ void TRowResampler::AddRow(int sourceRow, const std::uint32_t* pixels) {
       break;
     }
     if (i == begun_.size()) {
-      begun_.emplace_back(across_.size(), 0u);
+      BeginRow();
     }
     const Contribution& row = rows_[static_cast<std::size_t>(y)];
     const std::uint32_t weight = row.Weights[static_cast<std::size_t>(sourceRow - row.First)];
@@ -120,6 +120,17 @@ void TRowResampler::AddRow(int sourceRow, const std::uint32_t* pixels) {
   }
 }
 
+// Sums of a finished row are used again for the next one: no allocation per row.
+void TRowResampler::BeginRow() {
+  if (spare_.empty()) {
+    begun_.emplace_back(across_.size(), 0u);
+    return;
+  }
+  begun_.push_back(std::move(spare_.back()));
+  spare_.pop_back();
+  std::fill(begun_.back().begin(), begun_.back().end(), 0u);
+}
+
 void TRowResampler::FinishRow() {
   const std::vector<std::uint32_t>& sums = begun_.front();
   for (std::size_t x = 0; x < out_.size(); ++x) {
@@ -128,6 +139,7 @@ void TRowResampler::FinishRow() {
               ((c[2] + 32768) >> 16);
   }
   sink_(nextRow_, out_.data());
+  spare_.push_back(std::move(begun_.front()));
   begun_.erase(begun_.begin());
   ++nextRow_;
 }

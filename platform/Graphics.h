@@ -134,6 +134,7 @@ class TRowResampler {
   };
   static std::vector<Contribution> Contributions(int sourceLength, int targetLength);
   void ResampleAcross(const std::uint32_t* pixels);
+  void BeginRow();
   void FinishRow();
 
   std::vector<Contribution> columns_;
@@ -143,6 +144,7 @@ class TRowResampler {
   std::vector<std::uint32_t> across_;  // red, green, blue sums of the row just added
   // The sums of the target rows begun and not finished, from row nextRow_ on.
   std::vector<std::vector<std::uint32_t>> begun_;
+  std::vector<std::vector<std::uint32_t>> spare_;
   std::vector<std::uint32_t> out_;
   int nextRow_ = 0;
 };
