@@ -94,14 +94,9 @@ int CompileFromCommandLine(const std::string& projectPath, std::ostream& out, st
   }
   const ScopeExit back([&before] { TrySetCurrentDir(before); });
   try {
-    LoadProject();
+    LoadProject();  // its errors name the file
   } catch (const std::exception& error) {
-    err << Program << projectPath << ": " << error.what() << '\n';
-    return 1;
-  }
-  if (ProjectRec.PictureCount < 1) {
-    err << Program << "the project " << projectPath
-        << " lists no pictures: choose them in the builder first\n";
+    err << Program << error.what() << '\n';
     return 1;
   }
   if (!CompileSaver()) {

@@ -1,9 +1,11 @@
 #include "builder/Compiler.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <array>
+#include <optional>
+#include <utility>
 
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
@@ -24,22 +26,14 @@ std::string PackFileName() {
 // The pack file as the pack writer sees it: PackFile, open for writing.
 class PackFileSink : public formats::PackSink {
  public:
-  std::int64_t Position() override { return position_; }
+  std::int64_t Position() override { return PackFile.FilePos(); }
   void Write(std::span<const std::uint8_t> bytes) override {
     const auto count = static_cast<std::int64_t>(bytes.size());
     if (PackFile.BlockWrite(bytes.data(), count) != count) {
       throw EInOutError(ioDiskFull);
     }
-    position_ += count;
   }
-  void Rewind() override {
-    PackFile.Seek(0);
-    position_ = 0;
-  }
-  void Appended(std::int64_t count) { position_ += count; }
-
- private:
-  std::int64_t position_ = 0;
+  void Rewind() override { PackFile.Seek(0); }
 };
 
 // AppendToPackFile's result code as an error that names the file.
@@ -48,22 +42,99 @@ void CheckAppend(int code, const std::string& source, const std::string& target)
     throw ECompileError("The file " + source + " cannot be read.");
   }
   if (code != 0) {
-    throw ECompileError("The file " + target + " could not be written whole: Disk full");
+    throw ECompileError("The file " + target + " could not be written whole: the disk took " +
+                        "fewer bytes than were written.");
   }
 }
 
-std::int64_t FileSizeOf(const std::string& name) {
-  struct stat info {};
-  return stat(ResolveFileName(name).c_str(), &info) == 0 ? info.st_size : 0;
-}
-
 // Run bits for whoever may read the file, as the user's umask allows.
-void MakeRunnable(const std::string& name) {
+void MakeRunnable(TUntypedFile& saver) {
   const mode_t mask = umask(0);
   umask(mask);
-  if (chmod(name.c_str(), 0777 & ~mask) != 0) {
-    throw ECompileError("The screen saver " + name +
-                        " cannot be made a program: " + InOutErrorText(InOutCodeFromErrno(errno)));
+  saver.SetMode(0777 & ~mask);
+}
+
+// "Picture N (NAME)", as the saver names a picture in its messages.
+std::string PictureLabel(int index, const std::string& name) {
+  return "Picture " + std::to_string(index) + " (" + formats::PrintableName(name) + ")";
+}
+
+// Why a picture file cannot go into a saver that must show it: no bytes,
+// more than a pack can hold, or neither a JPEG nor a bitmap by its first bytes.
+std::optional<std::string> PictureContentProblem(int index, const std::string& name,
+                                                 std::int64_t& size) {
+  TUntypedFile file;
+  file.ResetReadOnly(name);
+  size = file.FileSize();
+  std::array<std::uint8_t, 2> head{};
+  const std::int64_t read = file.BlockRead(head.data(), static_cast<std::int64_t>(head.size()));
+  file.Close();
+  const std::string picture = PictureLabel(index, name);
+  if (size == 0) {
+    return picture + " is empty: the file has no bytes.";
+  }
+  if (size > formats::PackSizeMax - static_cast<std::int64_t>(formats::SaverSettingsSize)) {
+    return picture + " is too large for a screen saver: " + std::to_string(size) +
+           " bytes, where all pictures together may have " +
+           std::to_string(formats::PackSizeMax - formats::SaverSettingsSize) + ".";
+  }
+  const bool jpeg = read == 2 && head[0] == 0xFF && head[1] == 0xD8;
+  const bool bitmap = read == 2 && head[0] == 'B' && head[1] == 'M';
+  if (!jpeg && !bitmap) {
+    return picture + " is neither a JPEG nor a BMP picture.";
+  }
+  return std::nullopt;
+}
+
+// The distinct pictures of all ten slots, each a picture of the project folder
+// that a saver can hold; nothing (after an error box that names the slot and
+// the reason) when one is not.
+std::optional<formats::NameList> CheckedPictures() {
+  if (const auto problem = ProjectPicturesProblem(ProjectRec)) {
+    ShowErrorBox(*problem);
+    return std::nullopt;
+  }
+  formats::NameList names;
+  std::int64_t total = static_cast<std::int64_t>(formats::SaverSettingsSize);
+  int index = 0;
+  for (const formats::PictureSlot& slot : ProjectRec.Pictures) {
+    ++index;
+    const std::string name = slot.Name();
+    if (name.empty() || names.IndexOfName(name) > 0) {
+      continue;
+    }
+    std::optional<std::string> problem = ProjectPictureProblem(name);
+    std::int64_t size = 0;
+    try {
+      if (!problem) {
+        problem = PictureContentProblem(index, name, size);
+      }
+    } catch (const EInOutError& error) {
+      problem = PictureLabel(index, name) + " cannot be read: " + error.what();
+    }
+    if (problem) {
+      ShowErrorBox(*problem);
+      return std::nullopt;
+    }
+    total += size;
+    if (total > formats::PackSizeMax) {
+      ShowErrorBox("The pictures up to " + PictureLabel(index, name) +
+                   " together are larger than a screen saver can hold (" +
+                   std::to_string(formats::PackSizeMax) + " bytes).");
+      return std::nullopt;
+    }
+    names.AddUniqueName(name);
+  }
+  return names;
+}
+
+// What a compile stopped before its end may have left under a name: the pack
+// and the saver's temporaries of an earlier build, or of a compile that was
+// killed where the file system cannot hold files without a name.
+void RemoveLeftovers() {
+  const std::string project = BareFileName(ProjectFile);
+  for (const char* extension : {".SSC", ".SSC.part", ".SCR.part"}) {
+    unlink((project + extension).c_str());
   }
 }
 
@@ -75,73 +146,48 @@ std::string SaverFileName() {
 
 void WritePackFile(const formats::NameList& names) {
   const std::string packName = PackFileName();
-  PackFile.Rewrite(packName);
+  PackFile.RewriteTemporary(packName);
   PackFileSink sink;
   formats::WritePack(ProjectRec, names, sink, [&](const std::string& name) {
     CheckAppend(AppendToPackFile(name), name, packName);
-    sink.Appended(FileSizeOf(name));
   });
-  PackFile.Close();
 }
 
 bool CompileSaver() {
-  formats::NameList names;
-  for (const formats::PictureSlot& slot : ProjectRec.Pictures) {
-    const std::string name = slot.Name();
-    if (name.empty()) {
-      continue;
-    }
-    // Only files of the project folder go into a saver the user may hand on.
-    if (!ProjectPictureExists(name)) {
-      ShowErrorBox("The graphic " + name + " was not found.");
-      return false;
-    }
-    names.AddUniqueName(name);
+  const std::optional<formats::NameList> names = CheckedPictures();
+  if (!names) {
+    return false;
   }
-  const std::string packName = PackFileName();
   const std::string saverName = SaverFileName();
-  // Written beside its final name and put in place only when whole.
-  const std::string partName = saverName + ".part";
-  bool done = false;
-  const ScopeExit cleanUp([&] {
-    if (PackFile.IsOpen()) {
-      try {
-        PackFile.Close();
-      } catch (const EInOutError&) {
+  // The pack and the saver have no name until the saver is whole: however the
+  // compile ends (an error, a signal, the builder closed) nothing is left.
+  TUntypedFile pack;
+  const ScopeExit closeAll([&pack] {
+    for (TUntypedFile* file : {&pack, &PackFile}) {
+      if (file->IsOpen()) {
+        try {
+          file->Close();
+        } catch (const EInOutError&) {
+        }
       }
-    }
-    std::remove(packName.c_str());
-    if (!done) {
-      std::remove(partName.c_str());
     }
   });
   try {
-    WritePackFile(names);
+    RemoveLeftovers();
+    WritePackFile(*names);
+    pack = std::move(PackFile);
     const std::string stub = ProgramDir + "LUMORA.BIN";
     if (!FileExists(stub)) {
       ShowErrorBox("The file " + stub + "' was not found.");
       return false;
     }
-    switch (CopyFileBlocks(stub, partName)) {
-      case 0:
-        break;
-      case 2:
-        throw ECompileError("The file " + stub + " cannot be read.");
-      case 3:
-        throw ECompileError("The screen saver " + saverName + " cannot be created.");
-      default:
-        throw ECompileError("The screen saver " + saverName + " could not be written whole.");
-    }
-    PackFile.Reset(partName);
-    PackFile.Seek(PackFile.FileSize());
-    CheckAppend(AppendToPackFile(packName), packName, saverName);
+    PackFile.RewriteTemporary(saverName);
+    CheckAppend(AppendToPackFile(stub), stub, saverName);
+    CheckAppend(AppendToPackFile(pack), PackFileName(), saverName);
     PackFile.Flush();
+    MakeRunnable(PackFile);
+    PackFile.LinkAs(saverName);
     PackFile.Close();
-    MakeRunnable(partName);
-    if (std::rename(partName.c_str(), saverName.c_str()) != 0) {
-      throw EInOutError(InOutCodeFromErrno(errno));
-    }
-    done = true;
     return true;
   } catch (const ECompileError& error) {
     ShowErrorBox(error.what());
@@ -153,7 +199,9 @@ bool CompileSaver() {
 
 std::string CompiledMessage() {
   const std::string saver = SaverFileName();
-  return "The ScreenSaver " + saver + " has been created.\n\nIt lies in " + ProjectDir +
+  // The folder as it is now: it may have been renamed since it was opened.
+  const std::string folder = IncludeTrailingPathDelimiter(GetCurrentDir());
+  return "The ScreenSaver " + saver + " has been created.\n\nIt lies in " + folder +
          "\nStart it with:  ./" + saver +
          " /S\nor hand it to a screen locker such as xss-lock "
          "or xautolock;\nHelp shows how.";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "builder/SMUtils.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
@@ -31,26 +32,107 @@ void LoadOrCreateProject() {
   }
 }
 
-void LoadProject() {
-  TUntypedFile file;
-  file.ResetReadOnly(ProjectFile);
-  formats::SaverSettingsBytes bytes{};
-  const std::int64_t read = file.BlockRead(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  file.Close();
-  if (read != static_cast<std::int64_t>(bytes.size())) {
-    throw EInOutError(ioReadBeyondEnd);
-  }
-  ProjectRec = formats::DecodeSettings(bytes);
+std::string ProjectFilePath() {
+  return ProjectDir + ProjectFile;
 }
 
 namespace {
 
-// The file a save must replace: the project file itself, also behind a link.
-std::string SaveTarget() {
-  const std::string name = ResolveFileName(ProjectFile);
+// What a name that is no regular file names, for messages.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return "a folder";
+  }
+  if (S_ISFIFO(mode)) {
+    return "a pipe";
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return "a device";
+  }
+  if (S_ISSOCK(mode)) {
+    return "a socket";
+  }
+  return "no regular file";
+}
+
+// The file's own path, with links and ".." resolved; empty when it has none.
+std::string RealPath(const std::string& name) {
   std::error_code error;
-  const auto real = std::filesystem::canonical(name, error);
-  return error ? name : real.string();
+  const auto real = std::filesystem::canonical(ResolveFileName(name), error);
+  return error ? std::string() : real.string();
+}
+
+// Whether a real path lies in the project folder, the current directory.
+bool InProjectFolder(const std::string& real) {
+  const std::string folder = IncludeTrailingPathDelimiter(GetCurrentDir());
+  return real.rfind(folder, 0) == 0;
+}
+
+// Why the project file cannot be opened as a project, before it is read.
+std::optional<std::string> ProjectFileProblem() {
+  struct stat info {};
+  if (stat(ResolveFileName(ProjectFile).c_str(), &info) != 0) {
+    return std::nullopt;  // the open says why
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return "The project file " + ProjectFilePath() + " is " + KindOf(info.st_mode) +
+           ", not a project file.";
+  }
+  const std::string real = RealPath(ProjectFile);
+  if (!InProjectFolder(real)) {
+    return "The project file " + ProjectFilePath() + " leads to " + real +
+           ", outside the project folder; it is not opened, so that nothing outside the "
+           "folder is changed.";
+  }
+  return std::nullopt;
+}
+
+// Runs step; an input/output error it raises comes out naming the project file.
+template <class Step>
+void OnProjectFile(const std::string& doing, Step&& step) {
+  try {
+    step();
+  } catch (const EInOutError& error) {
+    throw EInOutError(error.ErrorCode(), "The project file " + ProjectFilePath() + " " + doing);
+  }
+}
+
+}  // namespace
+
+void LoadProject() {
+  if (const auto problem = ProjectFileProblem()) {
+    throw Exception(*problem);
+  }
+  formats::SaverSettingsBytes bytes{};
+  std::int64_t read = 0;
+  OnProjectFile("cannot be read", [&] {
+    TUntypedFile file;
+    file.ResetReadOnly(ProjectFile);
+    read = file.BlockRead(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    file.Close();
+  });
+  if (read != static_cast<std::int64_t>(bytes.size())) {
+    throw Exception("The project file " + ProjectFilePath() + " is damaged: it has " +
+                    std::to_string(read) + " bytes, where a project file has " +
+                    std::to_string(bytes.size()) + ".");
+  }
+  ProjectRec = formats::WithinDialogRanges(formats::DecodeSettings(bytes));
+}
+
+namespace {
+
+// The file a save must replace: the project file itself, also behind a link
+// within the project folder, never a file outside it.
+std::string SaveTarget() {
+  const std::string real = RealPath(ProjectFile);
+  if (real.empty()) {
+    return ResolveFileName(ProjectFile);
+  }
+  if (!InProjectFolder(real)) {
+    throw Exception("The project file " + ProjectFilePath() + " cannot be saved: it leads to " +
+                    real + ", outside the project folder.");
+  }
+  return real;
 }
 
 // A project file the user made read-only (or cannot write) stays as it is.
@@ -67,32 +149,26 @@ void CheckWritable(const std::string& target, const struct stat& info) {
 
 void SaveProject() {
   const std::string target = SaveTarget();
-  struct stat old {};
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (exists) {
-    CheckWritable(target, old);
-  }
-  const std::string temporary = target + ".new";
   const formats::SaverSettingsBytes bytes = formats::EncodeSettings(ProjectRec);
-  try {
+  OnProjectFile("cannot be saved", [&] {
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists) {
+      CheckWritable(target, old);
+    }
     TUntypedFile file;
-    file.Rewrite(temporary);
+    file.RewriteTemporary(target);
     if (file.BlockWrite(bytes.data(), static_cast<std::int64_t>(bytes.size())) !=
         static_cast<std::int64_t>(bytes.size())) {
       throw EInOutError(ioDiskFull);
     }
     file.Flush();
+    if (exists) {
+      file.SetMode(old.st_mode & 07777);
+    }
+    file.LinkAs(target);
     file.Close();
-    if (exists && chmod(temporary.c_str(), old.st_mode & 07777) != 0) {
-      throw EInOutError(InOutCodeFromErrno(errno));
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-      throw EInOutError(InOutCodeFromErrno(errno));
-    }
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
-  }
+  });
 }
 
 void SetProjectDefaults() {
@@ -103,6 +179,84 @@ bool IsBareSlotName(const std::string& name) {
   return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
+namespace {
+
+std::string NotFound(const std::string& name) {
+  return "The graphic " + formats::PrintableName(name) + " was not found";
+}
+
+// The project's own files, which no slot may name: the project file, the
+// pack and the saver, and their temporaries.
+bool IsOwnFile(const struct stat& picture) {
+  const std::string project = BareFileName(ProjectFile);
+  for (const char* extension : {".SSJ", ".SSJ.part", ".SSC", ".SSC.part", ".SCR", ".SCR.part"}) {
+    struct stat own {};
+    if (stat(ResolveFileName(project + extension).c_str(), &own) == 0 &&
+        own.st_dev == picture.st_dev && own.st_ino == picture.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> PictureFileProblem(const std::string& name) {
+  struct stat info {};
+  if (name.empty() || name.find('\0') != std::string::npos ||
+      stat(ResolveFileName(name).c_str(), &info) != 0) {
+    return NotFound(name) + ".";
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return NotFound(name) + ": it is " + KindOf(info.st_mode) + ", not a picture file.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ProjectPictureProblem(const std::string& name) {
+  if (!IsBareSlotName(name)) {
+    return NotFound(name) + ": a picture of the project is named without a folder.";
+  }
+  if (auto problem = PictureFileProblem(name)) {
+    return problem;
+  }
+  const std::string real = RealPath(name);
+  if (!InProjectFolder(real)) {
+    return NotFound(name) + ": it leads to " + real + ", outside the project folder.";
+  }
+  struct stat info {};
+  if (stat(real.c_str(), &info) == 0 && IsOwnFile(info)) {
+    return NotFound(name) + ": it is " + ExtractFileName(real) + ", a file of the project itself.";
+  }
+  return std::nullopt;
+}
+
 bool ProjectPictureExists(const std::string& name) {
-  return IsBareSlotName(name) && FileExists(name);
+  return !ProjectPictureProblem(name).has_value();
+}
+
+std::optional<std::string> ProjectPicturesProblem(const formats::SaverSettings& settings) {
+  const std::string project = "The project " + ProjectFile;
+  const std::int32_t count = settings.PictureCount;
+  if (count == 0) {
+    return project + " lists no pictures: choose them with ScreenSaver Images.";
+  }
+  if (count < 0 || count > static_cast<std::int32_t>(formats::PictureSlotCount)) {
+    return project + " is damaged: it lists " + std::to_string(count) +
+           " pictures, where a screen saver holds 1 to 10. Choose them again with "
+           "ScreenSaver Images.";
+  }
+  for (std::int32_t index = 1; index <= count; ++index) {
+    const std::string name = settings.Pictures[static_cast<std::size_t>(index - 1)].Name();
+    const std::string picture =
+        "Picture " + std::to_string(index) + " of the project " + ProjectFile;
+    if (name.empty()) {
+      return picture + " has no name. Choose it again with ScreenSaver Images.";
+    }
+    if (name.find('\0') != std::string::npos) {
+      return picture + " has a damaged name (" + formats::PrintableName(name) +
+             "): it holds NUL characters. Choose it again with ScreenSaver Images.";
+    }
+  }
+  return std::nullopt;
 }

@@ -2,6 +2,7 @@
 // routines that load, create and save the project file.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "formats/SaverSettings.h"
@@ -16,19 +17,35 @@ std::string ProjectFileName(const std::string& name);
 
 // Loads ProjectFile if it exists in the current directory, else creates it with the defaults.
 void LoadOrCreateProject();
-// The first 235 bytes of ProjectFile; a shorter file raises "Read beyond end of file"
-// and leaves ProjectRec as it was.
+// The first 235 bytes of ProjectFile, pulled into the settings dialog's ranges.
+// A file shorter than that is damaged and not read; one that is no regular file
+// or lies outside the project folder is refused. The errors name the file, and
+// ProjectRec stays as it was.
 void LoadProject();
-// Writes ProjectRec as the whole of ProjectFile. The record goes to a file beside it
-// first and replaces the project file only once written, so a failed save leaves the
-// previous file whole; the file keeps its permissions, and one without write
-// permission for its owner is refused with "File access denied".
+// Writes ProjectRec as the whole of ProjectFile. The record goes to a file with
+// no name first and replaces the project file only once written, so a failed
+// save leaves the previous file whole and nothing behind; the file keeps its
+// permissions, and one without write permission for its owner is refused with
+// "File access denied". A link is saved through only to a file of the project folder.
 void SaveProject();
 void SetProjectDefaults();
 
+// The project file with its folder, for messages.
+std::string ProjectFilePath();
+
 // A slot name names a file of the project folder only: no folder part, not "." or "..".
 bool IsBareSlotName(const std::string& name);
-// Whether the slot name is a picture file of the project folder (the current
-// directory). A project file from elsewhere may hold "../notes.txt" or
-// "/home/x/secret.jpg": such a name names no picture of the project.
+// Why name (in the current directory) is no picture file to load: the message
+// "The graphic NAME was not found." with the reason where there is one (a
+// folder, a pipe, a device); nothing when it is a regular file.
+std::optional<std::string> PictureFileProblem(const std::string& name);
+// The same for a picture of the open project: also a name with a folder, a
+// link that leads outside the project folder (the current directory), and the
+// project's own files (NAME.SSJ, .SSC, .SCR, .SCR.part) are not found. A
+// project folder made by someone else must not bring other files into a saver.
+std::optional<std::string> ProjectPictureProblem(const std::string& name);
 bool ProjectPictureExists(const std::string& name);
+// Why the project's pictures cannot be shown or compiled as they are listed: a
+// picture count outside 1 to 10, an empty name or one holding NUL characters
+// among slots 1 to PictureCount; nothing when they can.
+std::optional<std::string> ProjectPicturesProblem(const formats::SaverSettings& settings);

@@ -50,7 +50,7 @@ void TGetGraphicForm::BitBtn1Click() {
   if (Edit1->Text().empty()) {
     return;
   }
-  WhileHidden([this] { TestGraphic(Edit1->Text()); });
+  WhileHidden([this] { TestProjectGraphic(Edit1->Text()); });
 }
 
 void TGetGraphicForm::FormCloseQuery(bool& canClose) {

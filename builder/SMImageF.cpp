@@ -123,7 +123,7 @@ void TSSAddForm::BitBtn3Click() {
     return;
   }
   LastGraphic = Slot(CurrentSlot).Name();
-  WhileHidden([this] { TestGraphic(LastGraphic); });
+  WhileHidden([this] { TestProjectGraphic(LastGraphic); });
 }
 
 void TSSAddForm::BitBtn4Click() {

@@ -6,11 +6,11 @@
 
 namespace {
 
-TSpinEdit* MakeSpin(QWidget* parent, int left, int top, int min, int max) {
+TSpinEdit* MakeSpin(QWidget* parent, int left, int top, formats::SettingRange range) {
   auto* spin = new TSpinEdit(parent);
   spin->SetBounds(left, top, 37, 22);
-  spin->MinValue = min;
-  spin->MaxValue = max;
+  spin->MinValue = range.Min;
+  spin->MaxValue = range.Max;
   spin->SetMaxLength(2);
   spin->Font.Color = clBlack;
   spin->ApplyFont();
@@ -63,10 +63,10 @@ TSMSetForm::TSMSetForm() {
 
   RandomPnl = MakeModePanel(GroupBox1, 56, 109);
   Label6 = MakeDialogLabel(RandomPnl, 24, 8, "Display each Image for");
-  SpinEdit1 = MakeSpin(RandomPnl, 50, 24, 1, 60);
+  SpinEdit1 = MakeSpin(RandomPnl, 50, 24, formats::RandomSecondsRange);
   Label7 = MakeDialogLabel(RandomPnl, 96, 28, "Seconds");
   Label8 = MakeDialogLabel(RandomPnl, 24, 56, "Display each Image ");
-  SpinEdit2 = MakeSpin(RandomPnl, 50, 72, 1, 15);
+  SpinEdit2 = MakeSpin(RandomPnl, 50, 72, formats::RandomTimesRange);
   Times = MakeDialogLabel(RandomPnl, 94, 75, "Times");
 
   floatPnl = MakeModePanel(GroupBox1, 55, 111);
@@ -82,10 +82,10 @@ TSMSetForm::TSMSetForm() {
   Label3->SetCaption("+");  // the fast end
   ScrollBar1 = new TScrollBar(floatPnl);
   ScrollBar1->SetBounds(11, 32, 161, 16);
-  ScrollBar1->SetRange(899, 999);
+  ScrollBar1->SetRange(formats::FloatSpeedRange.Min, formats::FloatSpeedRange.Max);
   ScrollBar1->SetSteps(1, 10);
   label4 = MakeDialogLabel(floatPnl, 27, 60, "Change Image every");
-  SpinEdit3 = MakeSpin(floatPnl, 51, 78, 2, 60);
+  SpinEdit3 = MakeSpin(floatPnl, 51, 78, formats::FloatSecondsRange);
   Label5 = MakeDialogLabel(floatPnl, 94, 81, "Seconds");
 
   BitBtn1 = new TBitBtn(this);

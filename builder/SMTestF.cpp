@@ -98,14 +98,15 @@ void TSMTestForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
 void TestGraphic(const std::string& name) {
   const auto view = MakeForm<TSMTestForm>();
   view->GraphicName = name;
-  if (!FileExists(view->GraphicName)) {
+  if (const auto problem = PictureFileProblem(view->GraphicName)) {
     ShowMouseCursor();
-    ShowErrorBox("The graphic " + view->GraphicName + " was not found.");
+    ShowErrorBox(*problem);
     return;
   }
   view->IsJpeg = formats::IsJpegName(view->GraphicName);
-  // The view fills the screen: a big photo is decoded no larger than it is drawn there.
+  // The view fills the screen: a big picture is loaded no larger than it is drawn there.
   view->JpegPicture.SetDrawBox(Screen()->Width(), Screen()->Height());
+  view->BmpPicture.SetDrawBox(Screen()->Width(), Screen()->Height());
   try {
     if (view->IsJpeg) {
       view->JpegPicture.LoadFromFile(view->GraphicName);
@@ -118,4 +119,12 @@ void TestGraphic(const std::string& name) {
     throw Exception("The graphic " + view->GraphicName + " cannot be shown: " + error.what());
   }
   view->ShowModal();
+}
+
+void TestProjectGraphic(const std::string& name) {
+  if (const auto problem = ProjectPictureProblem(name)) {
+    ShowErrorBox(*problem);
+    return;
+  }
+  TestGraphic(name);
 }

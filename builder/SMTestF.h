@@ -41,3 +41,6 @@ TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight);
 
 // Shows the file name in the test view and returns once it has been closed.
 void TestGraphic(const std::string& name);
+// The same for a picture of the open project, which must be one by the
+// project's rule (no link outside its folder, none of its own files).
+void TestProjectGraphic(const std::string& name);

@@ -70,6 +70,16 @@ namespace {
 // no picture is ever held whole.
 constexpr std::int64_t PackBlockSize = 64 * 1024;
 
+// Writes the block; a short write is tried once more for the rest, which on a
+// full disk raises the system's reason rather than a bare count.
+std::int64_t WriteBlock(TUntypedFile& target, const std::uint8_t* block, std::int64_t count) {
+  std::int64_t written = target.BlockWrite(block, count);
+  if (written > 0 && written < count) {
+    written += target.BlockWrite(block + written, count - written);
+  }
+  return written;
+}
+
 // Copies source into target until the source ends or a write falls short;
 // true when the last read and write moved the same number of bytes.
 bool CopyBlocks(TUntypedFile& source, TUntypedFile& target) {
@@ -78,7 +88,7 @@ bool CopyBlocks(TUntypedFile& source, TUntypedFile& target) {
   std::int64_t written = 0;
   do {
     read = source.BlockRead(block.data(), PackBlockSize);
-    written = target.BlockWrite(block.data(), read);
+    written = WriteBlock(target, block.data(), read);
   } while (read != 0 && written == read);
   return read == written;
 }
@@ -124,6 +134,11 @@ int AppendToPackFile(const std::string& source) {
   const bool whole = CopyBlocks(from, PackFile);
   from.Close();
   return whole ? 0 : 4;
+}
+
+int AppendToPackFile(TUntypedFile& source) {
+  source.Seek(0);
+  return CopyBlocks(source, PackFile) ? 0 : 4;
 }
 
 namespace {

@@ -40,10 +40,13 @@ bool IsValidFileName(const std::string& name);
 std::string BareFileName(const std::string& path);
 
 // Copies in blocks of 64 KiB. 0 done, 1 same name, 2 source not opened,
-// 3 target not created, 4 short write; read and write failures raise EInOutError.
+// 3 target not created, 4 short write; read and write failures raise EInOutError
+// (a write that falls short is tried once more, so that a full disk says so).
 int CopyFileBlocks(const std::string& source, const std::string& target);
 // Appends source to PackFile in blocks of 64 KiB: 0, 2 or 4 as above.
 int AppendToPackFile(const std::string& source);
+// Appends the whole of an open file (from its start) to PackFile: 0 or 4.
+int AppendToPackFile(TUntypedFile& source);
 // Copies in 8192-byte blocks; a folder as target keeps the source's name inside it.
 // Raises EFOpenError "Cannot open file %s" or EFCreateError "Cannot create file %s".
 void CopyFileTo(const std::string& source, const std::string& target);

@@ -48,22 +48,23 @@ void TSMViewForm::FormCreate() {
   ApplySettings();
 }
 
-void TSMViewForm::MissingGraphic(const std::string& name) {
+void TSMViewForm::MissingGraphic(const std::string& message) {
   // No tick may come behind the box: the preview is over.
   Timer1->SetEnabled(false);
   Timer2->SetEnabled(false);
   ShowMouseCursor();
-  ShowErrorBox("The graphic " + name + " was not found.");
+  ShowErrorBox(message);
   SetModalResult(mrCancel);
 }
 
 bool TSMViewForm::CheckGraphics() {
-  for (std::int32_t index = 1; index <= ProjectRec.PictureCount; ++index) {
-    const std::string name = SlotName(index);
-    if (!ProjectPictureExists(name)) {
-      MissingGraphic(name);
-      return false;
-    }
+  std::optional<std::string> problem = ProjectPicturesProblem(ProjectRec);
+  for (std::int32_t index = 1; !problem && index <= ProjectRec.PictureCount; ++index) {
+    problem = ProjectPictureProblem(SlotName(index));
+  }
+  if (problem) {
+    MissingGraphic(*problem);
+    return false;
   }
   return true;
 }
@@ -81,14 +82,14 @@ TPoint PreviewSize(int width, int height, int panelWidth, int panelHeight) {
 
 void TSMViewForm::LoadPicture() {
   const std::string name = SlotName(PictureIndex);
-  if (!ProjectPictureExists(name)) {
-    MissingGraphic(name);
+  if (const auto problem = ProjectPictureProblem(name)) {
+    MissingGraphic(*problem);
     return;
   }
   IsJpeg = formats::IsJpegName(name);
   TBitmap& picture = IsJpeg ? static_cast<TBitmap&>(JpegPicture) : BmpPicture;
-  // A big photo is only ever drawn smaller than the screen: decoded no larger than that needs.
-  JpegPicture.SetDrawBox(Panel1->Width(), Panel1->Height());
+  // A big picture is only ever drawn smaller than the screen: loaded no larger than that needs.
+  picture.SetDrawBox(Panel1->Width(), Panel1->Height());
   try {
     picture.LoadFromFile(name);
   } catch (const std::exception& error) {

@@ -31,7 +31,7 @@ class TSMViewForm : public TSlideShowForm {
 
  private:
   // Says the file is gone and ends the preview.
-  void MissingGraphic(const std::string& name);
+  void MissingGraphic(const std::string& message);
 };
 
 namespace SMViewF {

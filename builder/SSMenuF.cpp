@@ -226,12 +226,25 @@ void TSSMenuForm::SelectBtnClick() {
     return;
   }
   SetCurrentDir(folder);
+  // A project that fails to open leaves the one open before as it was, under
+  // its own name: never its settings under the new name.
+  const std::string previousDir = ProjectDir;
+  const std::string previousFile = ProjectFile;
+  const formats::SaverSettings previousRec = ProjectRec;
   // The full path, also of a folder typed relative.
   ProjectDir = IncludeTrailingPathDelimiter(GetCurrentDir());
   ProjectFile = ProjectFileName(name);
+  try {
+    LoadOrCreateProject();
+  } catch (...) {
+    ProjectDir = previousDir;
+    ProjectFile = previousFile;
+    ProjectRec = previousRec;
+    TrySetCurrentDir(ProjectDir);
+    throw;  // the error box names the file and the reason
+  }
   Label1->SetCaption(BareFileName(ProjectFile));
   chosen = true;
-  LoadOrCreateProject();
 }
 
 void TSSMenuForm::ImageBtnClick() {

@@ -1,6 +1,7 @@
 #include "formats/Pack.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace formats {
 
@@ -64,6 +65,10 @@ void WritePack(SaverSettings& settings, const NameList& names, PackSink& sink,
     entry.SetName(name);
     entry.Offset = static_cast<std::int32_t>(sink.Position());
     appendPicture(name);
+    if (sink.Position() > PackSizeMax) {
+      throw std::length_error("the pictures together are larger than a screen saver can hold (" +
+                              std::to_string(PackSizeMax) + " bytes)");
+    }
     entry.Size = static_cast<std::int32_t>(sink.Position() - entry.Offset);
     directory.push_back(entry);
   }

@@ -82,10 +82,14 @@ class PackSink {
   virtual void Rewind() = 0;  // back to the pack's first byte
 };
 
+// The largest pack: every Offset and Size must fit the record's 32-bit fields.
+constexpr std::int64_t PackSizeMax = 0x7FFFFFFF;
+
 // Writes the record, each listed picture once (appendPicture copies the named
 // picture's bytes to the sink), then the record again over the first bytes
 // with slots 1 to PictureCount pointing at their pictures' blocks. settings
-// keeps those Offset and Size values.
+// keeps those Offset and Size values. A pack that would grow past PackSizeMax
+// raises std::length_error before its record points anywhere.
 void WritePack(SaverSettings& settings, const NameList& names, PackSink& sink,
                const std::function<void(const std::string& name)>& appendPicture);
 

@@ -96,6 +96,33 @@ SaverSettings NewProjectSettings() {
   return settings;
 }
 
+namespace {
+
+std::int32_t Within(std::int32_t value, SettingRange range) {
+  return std::clamp(value, range.Min, range.Max);
+}
+
+}  // namespace
+
+SaverSettings WithinDialogRanges(SaverSettings settings) {
+  settings.FloatSpeed = Within(settings.FloatSpeed, FloatSpeedRange);
+  settings.FloatSeconds = Within(settings.FloatSeconds, FloatSecondsRange);
+  settings.RandomSeconds = Within(settings.RandomSeconds, RandomSecondsRange);
+  settings.RandomTimes = Within(settings.RandomTimes, RandomTimesRange);
+  return settings;
+}
+
+std::string PrintableName(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      c = '?';
+    }
+  }
+  return shown;
+}
+
 bool IsJpegName(std::string_view name) {
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) {

@@ -57,6 +57,25 @@ SaverSettings DecodeSettings(std::span<const std::uint8_t> bytes);
 // A new project's record: all zero but for the display defaults.
 SaverSettings NewProjectSettings();
 
+// The values the settings dialog offers; a saver runs with nothing else.
+struct SettingRange {
+  std::int32_t Min;
+  std::int32_t Max;
+};
+constexpr SettingRange FloatSpeedRange{899, 999};
+constexpr SettingRange FloatSecondsRange{2, 60};
+constexpr SettingRange RandomSecondsRange{1, 60};
+constexpr SettingRange RandomTimesRange{1, 15};
+
+// The display settings pulled into those ranges, as the dialog pulls a typed
+// value: a project file or a pack made elsewhere may hold anything (a float of
+// 0 seconds changes pictures at every step). Nothing else changes.
+SaverSettings WithinDialogRanges(SaverSettings settings);
+
+// A slot name as a message can show it: control characters (a NUL among
+// them, which would end the text early) as "?".
+std::string PrintableName(std::string_view name);
+
 // The kind of a picture follows from its name alone: ".JPG" in any case.
 bool IsJpegName(std::string_view name);
 

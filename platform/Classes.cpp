@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/SysUtils.h"
 
@@ -184,7 +186,7 @@ std::string GetCurrentDir() {
 
 void SetCurrentDir(const std::string& folder) {
   if (chdir(ResolveFileName(folder).c_str()) != 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw EInOutError(InOutCodeFromErrno(errno), "The folder " + folder + " cannot be opened");
   }
 }
 
@@ -319,12 +321,15 @@ bool FileDescriptor::Close() {
 
 namespace {
 
-// An open descriptor of path, or an invalid one with errno set; folders are refused.
+// An open descriptor of path, or an invalid one with errno set. Only regular
+// files are opened: a pipe or a device named like a file would block or never
+// end, and a folder is no file. The open itself never waits (O_NONBLOCK, which
+// regular files ignore).
 FileDescriptor OpenFile(const std::string& path, int flags) {
-  FileDescriptor fd(open(path.c_str(), flags | O_CLOEXEC, 0644));
+  FileDescriptor fd(open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644));
   struct stat info {};
-  if (fd.Valid() && fstat(fd.Get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
+  if (fd.Valid() && fstat(fd.Get(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EACCES;
     return FileDescriptor();
   }
   return fd;
@@ -386,6 +391,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 
 void TUntypedFile::Open(const std::string& fileName, int flags) {
   fd_ = FileDescriptor();
+  DropPartName();
   if (fileName.empty()) {
     throw EInOutError(ioFileNotFound);
   }
@@ -444,6 +450,14 @@ void TUntypedFile::Seek(std::int64_t position) {
   }
 }
 
+std::int64_t TUntypedFile::FilePos() {
+  const off_t at = lseek(OpenFd(), 0, SEEK_CUR);
+  if (at < 0) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+  return at;
+}
+
 std::int64_t TUntypedFile::FileSize() {
   struct stat info {};
   if (fstat(OpenFd(), &info) != 0) {
@@ -460,7 +474,98 @@ void TUntypedFile::Flush() {
 
 void TUntypedFile::Close() {
   OpenFd();
+  DropPartName();
   if (!fd_.Close()) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+}
+
+TUntypedFile::TUntypedFile(TUntypedFile&& other) noexcept
+    : fd_(std::move(other.fd_)), partName_(std::exchange(other.partName_, std::string())) {}
+
+TUntypedFile& TUntypedFile::operator=(TUntypedFile&& other) noexcept {
+  if (this != &other) {
+    DropPartName();
+    fd_ = std::move(other.fd_);
+    partName_ = std::exchange(other.partName_, std::string());
+  }
+  return *this;
+}
+
+TUntypedFile::~TUntypedFile() {
+  DropPartName();
+}
+
+void TUntypedFile::DropPartName() {
+  if (!partName_.empty()) {
+    unlink(partName_.c_str());
+    partName_.clear();
+  }
+}
+
+namespace {
+
+// The name a temporary file takes on its way into place, or meanwhile.
+std::string PartNameOf(const std::string& fileName) {
+  return fileName + ".part";
+}
+
+// Creates name exclusively: a stale file or link of that name goes first, and
+// a link is never followed into another file.
+FileDescriptor CreateExclusive(const std::string& name) {
+  unlink(name.c_str());
+  return FileDescriptor(
+      open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+}
+
+}  // namespace
+
+void TUntypedFile::RewriteTemporary(const std::string& fileName) {
+  fd_ = FileDescriptor();
+  DropPartName();
+  if (fileName.empty()) {
+    throw EInOutError(ioFileNotFound);
+  }
+  const std::string folder = ExtractFilePath(fileName);
+  fd_ = FileDescriptor(
+      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
+  if (fd_.Valid()) {
+    return;
+  }
+  // File systems without unnamed files say so in one of these ways.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+  const std::string partName = PartNameOf(fileName);
+  fd_ = CreateExclusive(partName);
+  if (!fd_.Valid()) {
+    throw EInOutError(InOutCodeFromErrno(errno));
+  }
+  partName_ = partName;
+}
+
+void TUntypedFile::LinkAs(const std::string& fileName) {
+  const int fd = OpenFd();
+  const std::string staging = partName_.empty() ? PartNameOf(fileName) : partName_;
+  if (partName_.empty()) {
+    // An unnamed file gets a name only through its entry in /proc.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    unlink(staging.c_str());
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staging.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      throw EInOutError(InOutCodeFromErrno(errno));
+    }
+  }
+  if (std::rename(staging.c_str(), fileName.c_str()) != 0) {
+    const int error = errno;
+    unlink(staging.c_str());
+    partName_.clear();
+    throw EInOutError(InOutCodeFromErrno(error));
+  }
+  partName_.clear();
+}
+
+void TUntypedFile::SetMode(unsigned mode) {
+  if (fchmod(OpenFd(), static_cast<mode_t>(mode)) != 0) {
     throw EInOutError(InOutCodeFromErrno(errno));
   }
 }

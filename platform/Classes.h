@@ -101,7 +101,7 @@ std::string ExtractFileExt(const std::string& fileName);  // from the last "."
 std::string GetCurrentDir();
 // The folder name with a trailing "/", as ExtractFilePath gives folders.
 std::string IncludeTrailingPathDelimiter(const std::string& folder);
-// Raises EInOutError when the folder cannot be entered.
+// Raises EInOutError, naming the folder, when it cannot be entered.
 void SetCurrentDir(const std::string& folder);
 bool TrySetCurrentDir(const std::string& folder);
 // One level: the parent must exist. False when the folder was not made.
@@ -115,23 +115,41 @@ class TUntypedFile {
   TUntypedFile() = default;
   TUntypedFile(const TUntypedFile&) = delete;
   TUntypedFile& operator=(const TUntypedFile&) = delete;
+  // Takes over the other's open file (and a temporary's name); the other is closed.
+  TUntypedFile(TUntypedFile&& other) noexcept;
+  TUntypedFile& operator=(TUntypedFile&& other) noexcept;
 
   void Reset(const std::string& fileName);  // open an existing file for reading and writing
   void ResetReadOnly(const std::string& fileName);
   void Rewrite(const std::string& fileName);  // create or truncate
+  // A new, empty file that is to become fileName, but has no name yet: were
+  // the program stopped or killed before LinkAs, nothing is left behind. Where
+  // the file system cannot make unnamed files it is fileName + ".part" meanwhile
+  // (a stale one is replaced), and Close or the destructor remove that.
+  void RewriteTemporary(const std::string& fileName);
+  // Puts the temporary file in place as its fileName, replacing a file of that
+  // name in one step (a link of that name is replaced, not followed). It stays open.
+  void LinkAs(const std::string& fileName);
+  // The permission bits of the open file.
+  void SetMode(unsigned mode);
   // Returns the bytes moved; fewer than asked only at the end of the file or disk.
   std::int64_t BlockRead(void* buffer, std::int64_t count);
   std::int64_t BlockWrite(const void* buffer, std::int64_t count);
   void Seek(std::int64_t position);
+  std::int64_t FilePos();
   std::int64_t FileSize();
   // Puts what was written on the disk; a full disk shows here at the latest.
   void Flush();
   void Close();
   bool IsOpen() const { return fd_.Valid(); }
+  ~TUntypedFile();
 
  private:
   void Open(const std::string& fileName, int flags);
   // The descriptor of the open file; raises "File not open" otherwise.
   int OpenFd() const;
+  // Removes the name a temporary file has meanwhile, if any.
+  void DropPartName();
   FileDescriptor fd_;
+  std::string partName_;  // the temporary's name where it could not be unnamed
 };

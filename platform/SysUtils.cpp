@@ -20,6 +20,9 @@ std::optional<std::uint32_t>& FixedSeed() {
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
 
+EInOutError::EInOutError(int code, const std::string& about)
+    : Exception(about + ": " + InOutErrorText(code)), code_(code) {}
+
 std::string InOutErrorText(int code) {
   switch (code) {
     case ioFileNotFound:
@@ -58,6 +61,7 @@ int InOutCodeFromErrno(int error) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
+    case ENXIO:  // a pipe without a reader, a device without its hardware
       return ioAccessDenied;
     case ENOSPC:
     case EDQUOT:

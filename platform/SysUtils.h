@@ -16,6 +16,8 @@ class Exception : public std::runtime_error {
 class EInOutError : public Exception {
  public:
   explicit EInOutError(int code);
+  // The same error told about one thing: "<about>: <the code's text>".
+  EInOutError(int code, const std::string& about);
   int ErrorCode() const { return code_; }
 
  private:

@@ -3,9 +3,14 @@
 // Each puts back what it changed when the test ends.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -32,11 +37,18 @@ class ScratchFolder {
     std::error_code ignored;
     std::filesystem::current_path(start_, ignored);
     std::filesystem::remove_all(dir_, ignored);
+    std::filesystem::remove_all(Beside(), ignored);
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& Path() const { return dir_; }
+  // A folder beside this one, outside it (made on first use), that goes with it.
+  std::filesystem::path Beside() const {
+    const std::filesystem::path beside = dir_.string() + "-beside";
+    std::filesystem::create_directories(beside);
+    return beside;
+  }
   // The current directory before the test.
   const std::filesystem::path& Start() const { return start_; }
 
@@ -79,6 +91,83 @@ void MakePictureFile(const std::filesystem::path& path, int width, int height,
   bitmap.Canvas()->Brush.Color = color;
   bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
   bitmap.SaveToFile(path.string());
+}
+
+// The names in a folder, sorted; links and pipes are listed as they are.
+inline std::vector<std::string> Listing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The files this process writes may not grow past bytes, as on a full disk.
+// With SIGXFSZ ignored a write past it fails (EFBIG); with the signal's
+// default the process is killed there, in the middle of its work.
+class FileSizeLimit {
+ public:
+  FileSizeLimit(rlim_t bytes, bool killed)
+      : signal_(std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    const rlimit limit{bytes, saved_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*signal_)(int);
+};
+
+// A slot name that names no picture of the project, and the box that says so.
+struct HostileSlot {
+  std::string What;
+  std::string Name;
+  std::string Box;
+};
+
+// Makes, in the current directory (a project folder whose project is
+// SHOW.SSJ), the things a project folder made by someone else may hold under
+// a picture's name; outside is a folder beside it with a picture SECRET.JPG.
+inline std::vector<HostileSlot> MakeHostileSlots(const std::filesystem::path& outside) {
+  namespace fs = std::filesystem;
+  fs::create_directories(outside);
+  MakePictureFile(outside / "SECRET.JPG", 4, 4);
+  const std::string secret = fs::canonical(outside / "SECRET.JPG").string();
+  std::ofstream("SHOW.SSJ") << std::string(235, '\0');
+  MakePictureFile("SHOW.SSC", 4, 4);  // a pack a killed compile left, bitmap bytes and all
+  fs::create_symlink(secret, "LINKOUT.JPG");
+  fs::create_symlink("/dev/zero", "ZERO.JPG");
+  fs::create_symlink("SHOW.SSJ", "PROJ.BMP");
+  fs::create_symlink("GONE.JPG", "DANGLE.JPG");
+  mkfifo("PIPE.JPG", 0644);
+  fs::create_directory("DIR.JPG");
+  return {
+      {"a link to a file outside the folder", "LINKOUT.JPG",
+       "The graphic LINKOUT.JPG was not found: it leads to " + secret +
+           ", outside the project folder."},
+      {"a name with a folder", "../OUT.JPG",
+       "The graphic ../OUT.JPG was not found: a picture of the project is named without a "
+       "folder."},
+      {"a link to a device", "ZERO.JPG",
+       "The graphic ZERO.JPG was not found: it is a device, not a picture file."},
+      {"a pipe", "PIPE.JPG",
+       "The graphic PIPE.JPG was not found: it is a pipe, not a picture file."},
+      {"a folder", "DIR.JPG",
+       "The graphic DIR.JPG was not found: it is a folder, not a picture file."},
+      {"the project's own pack", "SHOW.SSC",
+       "The graphic SHOW.SSC was not found: it is SHOW.SSC, a file of the project itself."},
+      {"a link to the project file", "PROJ.BMP",
+       "The graphic PROJ.BMP was not found: it is SHOW.SSJ, a file of the project itself."},
+      {"a link to nothing", "DANGLE.JPG", "The graphic DANGLE.JPG was not found."},
+  };
 }
 
 }  // namespace testing_files

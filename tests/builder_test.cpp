@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -153,7 +154,8 @@ TEST_F(BuilderTest, CancelAfterTheProjectFolderVanishedLeavesTheMenuUsable) {
   fs::current_path(dir_);
   fs::remove_all(dir_ / "GONE");
   Select(dir_.string(), "OTHER", /*ok=*/false);
-  EXPECT_EQ(boxes_, std::vector<std::string>{"File not found"});
+  EXPECT_EQ(boxes_, std::vector<std::string>{"The folder " + (dir_ / "GONE").string() +
+                                             "/ cannot be opened: File not found"});
   EXPECT_TRUE(form_->menuPnl->Visible());
   EXPECT_TRUE(form_->QuitBtn->Visible());
   EXPECT_EQ(form_->Label1->Caption(), "LOST");
@@ -276,26 +278,101 @@ TEST_F(BuilderTest, ExistingProjectChosenFromTheListIsNotWritten) {
   EXPECT_EQ(fs::file_size(dir_ / "OLD.SSJ"), 235u);
 }
 
-TEST_F(BuilderTest, ShortProjectFileIsReportedAndTheWindowStaysUsable) {
-  std::ofstream(dir_ / "SHORT.SSJ", std::ios::binary) << std::string(100, '\x01');
-  Select(dir_.string(), "SHORT");
-  EXPECT_EQ(boxes_, std::vector<std::string>{"Read beyond end of file"});
-  EXPECT_TRUE(form_->menuPnl->Visible());
-  EXPECT_EQ(form_->Label1->Caption(), "SHORT");
+TEST_F(BuilderTest, AProjectThatFailsToOpenLeavesThePreviousOneOpenUnderItsOwnName) {
+  Select(dir_.string(), "FIRST");
+  ProjectRec.BackColor = 0x0000FF;
+  SaveProject();
+  const formats::SaverSettings first = ProjectRec;
+  const fs::path bad = dir_ / "BAD";
+  const fs::path outside = dir_ / "OUTSIDE";
+  fs::create_directories(bad);
+  fs::create_directories(outside);
+  std::ofstream(bad / "EMPTY.SSJ");
+  std::ofstream(bad / "SHORT.SSJ", std::ios::binary) << std::string(234, '\x01');
+  mkfifo((bad / "PIPE.SSJ").c_str(), 0644);
+  std::ofstream(outside / "OTHER.SSJ", std::ios::binary) << std::string(300, '\x02');
+  fs::create_symlink(outside / "OTHER.SSJ", bad / "LINK.SSJ");
+  const std::string at = bad.string() + "/";
+  const struct {
+    const char* name;
+    std::string box;
+  } cases[] = {
+      {"EMPTY", "The project file " + at +
+                    "EMPTY.SSJ is damaged: it has 0 bytes, where a project file "
+                    "has 235."},
+      {"SHORT", "The project file " + at +
+                    "SHORT.SSJ is damaged: it has 234 bytes, where a project "
+                    "file has 235."},
+      {"PIPE", "The project file " + at + "PIPE.SSJ is a pipe, not a project file."},
+      {"LINK", "The project file " + at + "LINK.SSJ leads to " + (outside / "OTHER.SSJ").string() +
+                   ", outside the project folder; it is not opened, so that nothing outside the "
+                   "folder is changed."},
+  };
+  const auto badBefore = testing_files::Listing(bad);
+  for (const auto& c : cases) {
+    boxes_.clear();
+    Select(bad.string(), c.name);
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.box}) << c.name;
+    EXPECT_EQ(form_->Label1->Caption(), "FIRST") << c.name;
+    EXPECT_EQ(ProjectFile, "FIRST.SSJ") << c.name;
+    EXPECT_EQ(ProjectDir, dir_.string() + "/") << c.name;
+    EXPECT_EQ(fs::current_path(), dir_) << c.name;
+    EXPECT_EQ(ProjectRec, first) << c.name;
+    EXPECT_TRUE(form_->menuPnl->Visible() && form_->ImageBtn->Enabled()) << c.name;
+    EXPECT_TRUE(Has(form_->SelectBtn)) << c.name;
+  }
+  // A save now is the first project's, into its own file.
+  SaveProject();
+  EXPECT_EQ(testing_files::Listing(bad), badBefore);
+  EXPECT_EQ(fs::file_size(bad / "SHORT.SSJ"), 234u);
+  EXPECT_EQ(fs::file_size(outside / "OTHER.SSJ"), 300u);
 }
 
-TEST_F(BuilderTest, FailedSaveLeavesTheOldFileWhole) {
+TEST_F(BuilderTest, AProjectThatFailsToOpenFirstLeavesNoneOpen) {
+  std::ofstream(dir_ / "EMPTY.SSJ");
+  Select(dir_.string(), "EMPTY");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(form_->Label1->Caption(), "None Selected");
+  EXPECT_TRUE(ProjectFile.empty());
+  EXPECT_FALSE(form_->ImageBtn->Enabled() || form_->SettingsBtn->Enabled());
+}
+
+TEST_F(BuilderTest, ValuesOutsideTheSettingsDialogsRangesArePulledIntoThem) {
+  formats::SaverSettings odd = formats::NewProjectSettings();
+  odd.FloatSpeed = 0;
+  odd.FloatSeconds = 0;  // would change pictures at every step
+  odd.RandomSeconds = 1000;
+  odd.RandomTimes = -5;
+  const auto record = formats::EncodeSettings(odd);
+  std::ofstream(dir_ / "ODD.SSJ", std::ios::binary)
+      .write(reinterpret_cast<const char*>(record.data()), record.size());
+  Select(dir_.string(), "ODD");
+  EXPECT_EQ(ProjectRec.FloatSpeed, 899);
+  EXPECT_EQ(ProjectRec.FloatSeconds, 2);
+  EXPECT_EQ(ProjectRec.RandomSeconds, 60);
+  EXPECT_EQ(ProjectRec.RandomTimes, 1);
+  EXPECT_EQ(ProjectRec.BackColor, odd.BackColor);
+}
+
+TEST_F(BuilderTest, FailedSaveLeavesTheOldFileWholeAndNothingBeside) {
   Select(dir_.string(), "SAFE");
   const std::string before = Bytes(dir_ / "SAFE.SSJ");
-  fs::create_directories(dir_ / "SAFE.SSJ.new");  // the new record cannot be written beside it
+  const auto listing = testing_files::Listing(dir_);
   ProjectRec.BackColor = 0x00FF00;
-  EXPECT_THROW(SaveProject(), EInOutError);
+  try {
+    const testing_files::FileSizeLimit full(100, false);
+    SaveProject();
+    ADD_FAILURE() << "the save went through a full disk";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The project file " + dir_.string() + "/SAFE.SSJ cannot be saved: Disk full");
+  }
   EXPECT_EQ(Bytes(dir_ / "SAFE.SSJ"), before);
+  EXPECT_EQ(testing_files::Listing(dir_), listing);
   EXPECT_EQ(ProjectRec.BackColor, 0x00FF00);  // the change stays in memory
-  fs::remove(dir_ / "SAFE.SSJ.new");
   SaveProject();
   EXPECT_NE(Bytes(dir_ / "SAFE.SSJ"), before);
-  EXPECT_FALSE(fs::exists(dir_ / "SAFE.SSJ.new"));
+  EXPECT_EQ(testing_files::Listing(dir_), listing);
 }
 
 TEST_F(BuilderTest, ReadOnlyProjectFileIsRefusedAndKeptAndModesSurviveASave) {
@@ -313,7 +390,8 @@ TEST_F(BuilderTest, ReadOnlyProjectFileIsRefusedAndKeptAndModesSurviveASave) {
     SaveProject();
     ADD_FAILURE() << "a read-only project file was replaced";
   } catch (const EInOutError& error) {
-    EXPECT_STREQ(error.what(), "File access denied");
+    EXPECT_EQ(std::string(error.what()), "The project file " + dir_.string() +
+                                             "/MODES.SSJ cannot be saved: File access denied");
   }
   EXPECT_EQ(Bytes(file), before);
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::group_read);

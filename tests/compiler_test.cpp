@@ -1,7 +1,11 @@
 // The saver compiler: NAME.SCR from LUMORA.BIN and the project's pack.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -14,8 +18,16 @@
 
 namespace fs = std::filesystem;
 using testing_files::Bytes;
+using testing_files::FileSizeLimit;
+using testing_files::Listing;
 
 namespace {
+
+// A file of size bytes that takes no room on disk: a bitmap signature, then a hole.
+void SparseBitmap(const fs::path& path, std::uintmax_t size) {
+  std::ofstream(path, std::ios::binary) << "BM";
+  fs::resize_file(path, size);
+}
 
 Bytes Content(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -46,12 +58,15 @@ class CompilerTest : public ::testing::Test {
     };
   }
   void TearDown() override { Application->MessageBoxHandler = saved_; }
-  // A picture file of size bytes, each file's bytes its own.
+  // A picture file of size bytes, each file's bytes its own behind the
+  // signature of its kind (JPEG or bitmap, by the name).
   Bytes MakeFile(const std::string& name, std::size_t size) {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) {
       bytes[i] = static_cast<std::uint8_t>(i * 7 + name.size());
     }
+    const Bytes signature = formats::IsJpegName(name) ? Bytes{0xFF, 0xD8} : Bytes{'B', 'M'};
+    std::copy_n(signature.begin(), std::min(size, signature.size()), bytes.begin());
     std::ofstream(dir_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
     return bytes;
@@ -85,7 +100,7 @@ class CompilerTest : public ::testing::Test {
 TEST_F(CompilerTest, TheSaverIsTheStubAndThePackThatFormatsWrites) {
   std::vector<testing_files::Picture> pictures;
   for (const auto& [name, size] : std::vector<std::pair<std::string, std::size_t>>{
-           {"A.BMP", 3000}, {"B.JPG", 2048}, {"C.BMP", 1}, {"D.JPG", 5000}}) {
+           {"A.BMP", 3000}, {"B.JPG", 2048}, {"C.BMP", 2}, {"D.JPG", 5000}}) {
     pictures.push_back({name, MakeFile(name, size)});
   }
   // Four distinct pictures, the second also in slot 5: stored once.
@@ -104,7 +119,7 @@ TEST_F(CompilerTest, TheSaverIsTheStubAndThePackThatFormatsWrites) {
     saver.insert(saver.end(), pack.begin(), pack.end());
     EXPECT_EQ(Content(dir_ / "SHOW.SCR"), saver) << time;
     EXPECT_EQ(fs::file_size(dir_ / "SHOW.SCR"),
-              static_cast<std::uintmax_t>(formats::PackOffset) + 235 + 3000 + 2048 + 1 + 5000);
+              static_cast<std::uintmax_t>(formats::PackOffset) + 235 + 3000 + 2048 + 2 + 5000);
     EXPECT_FALSE(fs::exists(dir_ / "SHOW.SSC"));
     EXPECT_FALSE(fs::exists(dir_ / "SHOW.SCR.part"));
     EXPECT_NE(fs::status(dir_ / "SHOW.SCR").permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -132,17 +147,15 @@ TEST_F(CompilerTest, FailuresNameTheFileAndLeaveTheEarlierSaver) {
        },
        "The graphic GONE.JPG was not found."},
       {"a name with a folder, from a project file made elsewhere", [&] { Slots({"../A.BMP"}); },
-       "The graphic ../A.BMP was not found."},
+       "The graphic ../A.BMP was not found: a picture of the project is named without a "
+       "folder."},
       {"the stub missing beside the builder", [&] { ProgramDir = stubDir; },
        "The file " + stubDir + "LUMORA.BIN' was not found."},
-      {"the saver cannot be written", [&] { fs::create_directories(dir_ / "SHOW.SCR.part"); },
-       "The screen saver SHOW.SCR cannot be created."},
   };
   for (const auto& c : cases) {
     boxes_.clear();
     Slots({"A.BMP"});
     ProgramDir = programDir_;
-    fs::remove_all(dir_ / "SHOW.SCR.part");
     ProjectRec.BackColor = 0x123456;  // would change the saver, were one written
     c.arrange();
     EXPECT_FALSE(CompileSaver()) << c.what;
@@ -177,4 +190,134 @@ TEST_F(CompilerTest, TheCompileButtonWaitsASecondThenTellsWhereTheSaverIs) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The graphic GONE.BMP was not found."});
   form->Release();
   Application->ProcessMessages();
+}
+
+TEST_F(CompilerTest, OnlyTheProjectFoldersOwnRegularFilesGoIntoASaver) {
+  MakeFile("A.BMP", 100);
+  fs::create_symlink("A.BMP", dir_ / "SAME.BMP");  // a link to a picture of the folder is fine
+  Slots({"SAME.BMP", "A.BMP"});
+  ASSERT_TRUE(CompileSaver());
+  EXPECT_TRUE(boxes_.empty());
+  const fs::path outside = folder_.Beside();
+  const auto hostile = testing_files::MakeHostileSlots(outside);
+  const Bytes earlier = Content(dir_ / "SHOW.SCR");
+  const auto before = Listing(dir_);
+  for (const auto& slot : hostile) {
+    boxes_.clear();
+    Slots({"A.BMP", slot.Name});
+    EXPECT_FALSE(CompileSaver()) << slot.What;  // and comes back: a pipe or a device never hangs it
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{slot.Box}) << slot.What;
+    EXPECT_EQ(Listing(dir_), before) << slot.What;
+    EXPECT_EQ(Content(dir_ / "SHOW.SCR"), earlier) << slot.What;
+  }
+  EXPECT_EQ(Content(outside / "SECRET.JPG").size(), fs::file_size(outside / "SECRET.JPG"));
+}
+
+TEST_F(CompilerTest, ProjectsWhoseSaverCouldNotShowItsPicturesAreRefused) {
+  MakeFile("A.BMP", 100);
+  std::ofstream(dir_ / "EMPTY.JPG");
+  std::ofstream(dir_ / "NOTES.JPG") << "Dear diary";
+  constexpr std::uintmax_t GiB = std::uintmax_t{1} << 30;
+  SparseBitmap(dir_ / "HUGE.BMP", 2 * GiB);
+  SparseBitmap(dir_ / "BIG1.BMP", GiB + GiB / 4);
+  SparseBitmap(dir_ / "BIG2.BMP", GiB + GiB / 4);
+  const std::string again = " Choose them again with ScreenSaver Images.";
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::string box;
+  } cases[] = {
+      {"no pictures", [&] { Slots({}); },
+       "The project SHOW.SSJ lists no pictures: choose them with ScreenSaver Images."},
+      {"a count of 11", [&] { ProjectRec.PictureCount = 11; },
+       "The project SHOW.SSJ is damaged: it lists 11 pictures, where a screen saver holds 1 to "
+       "10." +
+           again},
+      {"a count of 255", [&] { ProjectRec.PictureCount = 255; },
+       "The project SHOW.SSJ is damaged: it lists 255 pictures, where a screen saver holds 1 "
+       "to 10." +
+           again},
+      {"a count of -1", [&] { ProjectRec.PictureCount = -1; },
+       "The project SHOW.SSJ is damaged: it lists -1 pictures, where a screen saver holds 1 to "
+       "10." +
+           again},
+      {"an empty name within the count",
+       [&] {
+         Slots({"A.BMP", "", "A.BMP"});
+       },
+       "Picture 2 of the project SHOW.SSJ has no name. Choose it again with ScreenSaver "
+       "Images."},
+      {"a name padded with NUL characters",
+       [&] { ProjectRec.Pictures[0].SetName(std::string("A.BMP\0\0\0\0\0\0\0", 12)); },
+       "Picture 1 of the project SHOW.SSJ has a damaged name (A.BMP" + std::string(7, '?') +
+           "): it holds NUL characters. Choose it again with ScreenSaver Images."},
+      {"a picture of 0 bytes",
+       [&] {
+         Slots({"A.BMP", "EMPTY.JPG"});
+       },
+       "Picture 2 (EMPTY.JPG) is empty: the file has no bytes."},
+      {"neither a JPEG nor a bitmap", [&] { Slots({"NOTES.JPG"}); },
+       "Picture 1 (NOTES.JPG) is neither a JPEG nor a BMP picture."},
+      {"a picture over 2 GiB", [&] { Slots({"HUGE.BMP"}); },
+       "Picture 1 (HUGE.BMP) is too large for a screen saver: 2147483648 bytes, where all "
+       "pictures together may have 2147483412."},
+      {"pictures over 2 GiB together",
+       [&] {
+         Slots({"BIG1.BMP", "A.BMP", "BIG2.BMP"});
+       },
+       "The pictures up to Picture 3 (BIG2.BMP) together are larger than a screen saver can "
+       "hold (2147483647 bytes)."},
+  };
+  const auto before = Listing(dir_);
+  for (const auto& c : cases) {
+    boxes_.clear();
+    Slots({"A.BMP"});
+    c.arrange();
+    EXPECT_FALSE(CompileSaver()) << c.what;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box}) << c.what;
+    EXPECT_EQ(Listing(dir_), before) << c.what;  // nothing written
+  }
+}
+
+TEST_F(CompilerTest, AFullDiskIsNamedAndLeavesNothingBehind) {
+  MakeFile("A.BMP", 300000);
+  Slots({"A.BMP"});
+  ASSERT_TRUE(CompileSaver());
+  const Bytes earlier = Content(dir_ / "SHOW.SCR");
+  const auto before = Listing(dir_);
+  ProjectRec.BackColor = 0x123456;
+  {
+    const FileSizeLimit full(100000, false);
+    EXPECT_FALSE(CompileSaver());
+  }
+  EXPECT_EQ(BoxTexts(),
+            std::vector<std::string>{"The screen saver SHOW.SCR could not be written: Disk full"});
+  EXPECT_EQ(Listing(dir_), before);
+  EXPECT_EQ(Content(dir_ / "SHOW.SCR"), earlier);
+}
+
+TEST_F(CompilerTest, ACompileKilledHalfwayLeavesNothingAndTheNextClearsWhatOldOnesLeft) {
+  MakeFile("A.BMP", 300000);
+  Slots({"A.BMP"});
+  const auto before = Listing(dir_);
+  // Killed by a signal in the middle of writing the pack, as SIGKILL would.
+  const pid_t child = fork();
+  if (child == 0) {
+    const FileSizeLimit full(100000, true);
+    CompileSaver();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(Listing(dir_), before);
+
+  // Compiles of earlier versions left their pack and a half saver under a name.
+  std::ofstream(dir_ / "SHOW.SSC") << "an old pack";
+  std::ofstream(dir_ / "SHOW.SCR.part") << "half a saver";
+  ASSERT_TRUE(CompileSaver());
+  auto after = before;
+  after.push_back("SHOW.SCR");
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(Listing(dir_), after);
 }

@@ -1,5 +1,6 @@
 // The builder's picture windows: the test view.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,23 @@ TEST_F(PicturesTest, TestGraphicReportsMissingAndUndecodablePictures) {
   TestGraphic("X.BMP");
   EXPECT_EQ(boxes_, std::vector<std::string>{"The graphic X.BMP was not found."});
   EXPECT_GE(CursorDisplayCount(), 0);
+  // Anywhere the finder looks, a pipe is named, not waited for.
+  mkfifo("PIPE.JPG", 0644);
+  boxes_.clear();
+  TestGraphic("PIPE.JPG");
+  EXPECT_EQ(boxes_, std::vector<std::string>{
+                        "The graphic PIPE.JPG was not found: it is a pipe, not a picture file."});
+  // In the project, a link that leads out of its folder is no picture of it.
+  testing_files::MakePictureFile(folder_.Beside() / "OUT.BMP", 8, 8);
+  fs::create_symlink(folder_.Beside() / "OUT.BMP", "LINK.BMP");
+  boxes_.clear();
+  TestGraphic("LINK.BMP");  // the finder shows any file
+  EXPECT_TRUE(shown);
+  shown = false;
+  TestProjectGraphic("LINK.BMP");
+  EXPECT_EQ(boxes_, std::vector<std::string>{"The graphic LINK.BMP was not found: it leads to " +
+                                             (folder_.Beside() / "OUT.BMP").string() +
+                                             ", outside the project folder."});
   try {
     TestGraphic("CAT.JPEG");
     ADD_FAILURE() << "a JPEG file named .JPEG loaded as a bitmap";
@@ -407,6 +425,8 @@ TEST_F(PicturesTest, EditorCommitPacksCountsAndSaves) {
   for (const char* name : {"A.BMP", "B.JPG", "C.BMP"}) {
     std::ofstream(dir_ / name) << "x";
   }
+  std::ofstream(folder_.Beside() / "OUT.BMP") << "x";
+  fs::create_symlink(folder_.Beside() / "OUT.BMP", dir_ / "LINK.BMP");
   const struct {
     const char* what;
     std::vector<std::string> filled;
@@ -419,6 +439,7 @@ TEST_F(PicturesTest, EditorCommitPacksCountsAndSaves) {
       {"gaps packed, a missing file dropped",
        Names({"A.BMP", "", "GONE.BMP", "B.JPG", "", "", "", "", "", "C.BMP"}),
        Names({"A.BMP", "B.JPG", "C.BMP"}), 3},
+      {"a link out of the folder dropped", Names({"LINK.BMP", "A.BMP"}), Names({"A.BMP"}), 1},
   };
   for (const auto& c : cases) {
     for (std::size_t i = 0; i < 10; ++i) {

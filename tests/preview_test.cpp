@@ -94,16 +94,14 @@ TEST(PreviewSizeTest, OversizedPicturesAreHalvedAndFittedWhereHalfStillOverflows
 }
 
 TEST_F(PreviewTest, AMissingPictureIsNamedAndNoPreviewShows) {
-  MakePicture(dir_ / "OUT.BMP", 10, 10);
-  const struct {
-    const char* what;
+  ProjectFile = "SHOW.SSJ";
+  struct Case {
+    std::string what;
     std::function<void()> damage;
     std::string box;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"the third file deleted", [] { fs::remove("C.BMP"); }, "The graphic C.BMP was not found."},
-      {"a name with a folder part, though the file is there",
-       [] { ProjectRec.Pictures[1].SetName("../OUT.BMP"); },
-       "The graphic ../OUT.BMP was not found."},
       {"a count beyond the ten slots (a damaged project file)",
        [] {
          for (std::size_t i = 3; i < formats::PictureSlotCount; ++i) {
@@ -111,8 +109,17 @@ TEST_F(PreviewTest, AMissingPictureIsNamedAndNoPreviewShows) {
          }
          ProjectRec.PictureCount = 11;
        },
-       "The graphic  was not found."},
+       "The project SHOW.SSJ is damaged: it lists 11 pictures, where a screen saver holds 1 to "
+       "10. Choose them again with ScreenSaver Images."},
+      {"an empty name among the pictures", [] { ProjectRec.Pictures[1].SetName(""); },
+       "Picture 2 of the project SHOW.SSJ has no name. Choose it again with ScreenSaver Images."},
   };
+  // What a folder made by someone else may hold under a picture's name: never
+  // shown, never waited for.
+  for (const auto& slot : testing_files::MakeHostileSlots(folder_.Beside())) {
+    cases.push_back(
+        {slot.What, [name = slot.Name] { ProjectRec.Pictures[1].SetName(name); }, slot.Box});
+  }
   for (const auto& c : cases) {
     UsePictures({{"A.BMP", 100}, {"B.BMP", 120}, {"C.BMP", 140}});
     c.damage();
@@ -179,10 +186,11 @@ TEST_F(PreviewTest, OversizedPicturesAreDrawnIntoTheirBox) {
     TScaleStyle style;
     int decodedWidth;
   } cases[] = {
-      {"WIDE.BMP", 800, 600, Bounds(0, 0, 800, 600), TScaleStyle::ssStretchXY, 1600},
-      {"HUGE.BMP", 800, 600, Bounds(0, 0, 800, 533), TScaleStyle::ssStretchXY, 3000},
+      // A big picture loads reduced to half (or a quarter, an eighth) of its size:
+      // the smallest still as large as the box it is drawn into.
+      {"WIDE.BMP", 800, 600, Bounds(0, 0, 800, 600), TScaleStyle::ssStretchXY, 800},
+      {"HUGE.BMP", 800, 600, Bounds(0, 0, 800, 533), TScaleStyle::ssStretchXY, 1500},
       {"EXACT.BMP", 800, 600, Bounds(0, 0, 800, 600), TScaleStyle::ssNormal, 800},
-      // A photo is decoded at half its size: still larger than the box it is drawn into.
       {"PHONE.JPG", 1920, 1080, Bounds(0, 0, 1620, 1080), TScaleStyle::ssStretchXY, 3000},
   };
   ProjectRec.PictureCount = 1;
