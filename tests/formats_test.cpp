@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "formats/SaverSettings.h"
@@ -61,6 +62,44 @@ TEST(PictureSlot, NameLengthRules) {
   EXPECT_EQ(slot.Name(), "ABCDEFGHIJKL");
   slot.SetName("DOG.JPG");
   EXPECT_EQ(slot.Name(), "DOG.JPG");  // the stale bytes behind the name do not count
+}
+
+TEST(SaverSettings, DisplayValuesArePulledIntoTheSettingsDialogsRanges) {
+  const struct {
+    std::int32_t given, speed, floatSeconds, randomSeconds, randomTimes;
+  } cases[] = {
+      {0, 899, 2, 1, 1},  // a float of 0 seconds would change pictures at every step
+      {-7, 899, 2, 1, 1},      {5, 899, 5, 5, 5},  // in range where the range allows
+      {1000, 999, 60, 60, 15}, {INT32_MIN, 899, 2, 1, 1}, {INT32_MAX, 999, 60, 60, 15},
+  };
+  for (const auto& c : cases) {
+    formats::SaverSettings settings = formats::NewProjectSettings();
+    settings.FloatSpeed = settings.FloatSeconds = c.given;
+    settings.RandomSeconds = settings.RandomTimes = c.given;
+    settings.PictureCount = 3;
+    settings.BackColor = 0x123456;
+    settings.Pictures[0].SetName("A.JPG");
+    const formats::SaverSettings pulled = formats::WithinDialogRanges(settings);
+    EXPECT_EQ(pulled.FloatSpeed, c.speed) << c.given;
+    EXPECT_EQ(pulled.FloatSeconds, c.floatSeconds) << c.given;
+    EXPECT_EQ(pulled.RandomSeconds, c.randomSeconds) << c.given;
+    EXPECT_EQ(pulled.RandomTimes, c.randomTimes) << c.given;
+    // Nothing else changes.
+    formats::SaverSettings rest = pulled;
+    rest.FloatSpeed = settings.FloatSpeed;
+    rest.FloatSeconds = settings.FloatSeconds;
+    rest.RandomSeconds = settings.RandomSeconds;
+    rest.RandomTimes = settings.RandomTimes;
+    EXPECT_EQ(rest, settings) << c.given;
+  }
+  EXPECT_EQ(formats::WithinDialogRanges(formats::NewProjectSettings()),
+            formats::NewProjectSettings());
+}
+
+TEST(PictureSlot, PrintableNameShowsControlCharactersAndKeepsTheRest) {
+  EXPECT_EQ(formats::PrintableName(std::string("A.JPG\0\0", 7)), "A.JPG??");
+  EXPECT_EQ(formats::PrintableName("tab\there\x7F"), "tab?here?");
+  EXPECT_EQ(formats::PrintableName("Ü-bild.jpg"), "Ü-bild.jpg");  // UTF-8 stays whole
 }
 
 TEST(PictureKind, ExtensionDecides) {
