@@ -65,11 +65,40 @@ echo "ok: a missing LUMORA.BIN"
 project "$WORK/Short" A.BMP
 head -c 100 "$WORK/Short/HOLIDAY.SSJ" >"$WORK/Short/CUT.SSJ"
 cli 1 "$BIN/lumora" --compile "$WORK/Short/CUT.SSJ"
-expect "a short project file" "$ERR" "lumora: $WORK/Short/CUT.SSJ: Read beyond end of file"
+expect "a short project file" "$ERR" \
+  "lumora: The project file $WORK/Short/CUT.SSJ is damaged: it has 100 bytes, where a project file has 235."
 [ ! -e "$WORK/Short/CUT.SCR" ] || fail "a short project file made a saver"
 cli 1 "$BIN/lumora" --compile "$WORK/Short/NONE.SSJ"
-expect "no project file" "$ERR" "lumora: $WORK/Short/NONE.SSJ: File not found"
+expect "no project file" "$ERR" \
+  "lumora: The project file $WORK/Short/NONE.SSJ cannot be read: File not found"
 echo "ok: a project file too short, or none"
+
+# A project folder made by someone else: a picture that leads out of it is not taken.
+project "$WORK/Foreign" A.BMP SECRET.JPG
+ln -s /etc/passwd "$WORK/Foreign/SECRET.JPG"
+listing=$(ls "$WORK/Foreign")
+cli 1 "$BIN/lumora" --compile "$WORK/Foreign/HOLIDAY.SSJ"
+expect "a link out of the folder" "$ERR" \
+  "lumora: The graphic SECRET.JPG was not found: it leads to /etc/passwd, outside the project folder."
+expect "what the folder holds" "$(ls "$WORK/Foreign")" "$listing"
+echo "ok: a picture that leads out of the project folder is refused, nothing written"
+
+# A compile ended by a signal halfway (strace sends it as the compile writes
+# its tenth block) leaves no file behind and the earlier saver as it was.
+project "$WORK/Stopped" A.BMP B.JPG
+"$BIN/make_pack" bmp "$WORK/Stopped/BIG.BMP" 1000 1000 336699
+"$BIN/make_pack" project "$WORK/Stopped/HOLIDAY.SSJ" A.BMP BIG.BMP B.JPG
+cp "$WORK/keep" "$WORK/Stopped/HOLIDAY.SCR"
+listing=$(ls "$WORK/Stopped")
+for signal in TERM INT KILL; do
+  status=0
+  strace -f -qq -o /dev/null -e trace=write -e inject=write:signal=$signal:when=10 \
+    "$BIN/lumora" --compile "$WORK/Stopped/HOLIDAY.SSJ" >/dev/null 2>&1 || status=$?
+  [ "$status" -gt 128 ] || fail "SIG$signal did not end the compile (status $status)"
+  expect "what SIG$signal left" "$(ls "$WORK/Stopped")" "$listing"
+  cmp -s "$WORK/keep" "$WORK/Stopped/HOLIDAY.SCR" || fail "SIG$signal changed the earlier saver"
+done
+echo "ok: a compile ended by SIGTERM, SIGINT or SIGKILL leaves nothing behind"
 
 # Root may write anywhere: the folder is made unwritable for an ordinary user,
 # who runs the compile.
