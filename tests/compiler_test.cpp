@@ -13,6 +13,7 @@
 #include "builder/ProjectFile.h"
 #include "builder/SSMenuF.h"
 #include "platform/Classes.h"
+#include "platform/ScopeExit.h"
 #include "tests/ProjectFolder.h"
 #include "tests/SaverFile.h"
 
@@ -320,4 +321,18 @@ TEST_F(CompilerTest, ACompileKilledHalfwayLeavesNothingAndTheNextClearsWhatOldOn
   after.push_back("SHOW.SCR");
   std::sort(after.begin(), after.end());
   EXPECT_EQ(Listing(dir_), after);
+}
+
+TEST_F(CompilerTest, TheSuccessMessageNamesTheFolderAsItIsNow) {
+  MakeFile("A.BMP", 10);
+  Slots({"A.BMP"});
+  // The project folder renamed while the project is open: the saver lies in the new one.
+  const fs::path renamed = dir_.string() + "-renamed";
+  fs::rename(dir_, renamed);
+  const ScopeExit back([&] { fs::rename(renamed, dir_); });
+  ProgramDir = (renamed / "program").string() + "/";  // the stand-in stub moved along
+  ASSERT_TRUE(CompileSaver()) << ::testing::PrintToString(BoxTexts());
+  EXPECT_TRUE(fs::exists(renamed / "SHOW.SCR"));
+  EXPECT_NE(CompiledMessage().find("It lies in " + renamed.string() + "/\n"), std::string::npos)
+      << CompiledMessage();
 }
