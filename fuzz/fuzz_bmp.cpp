@@ -1,4 +1,6 @@
-// Any bytes given to the bitmap loader end in a picture or an EInvalidGraphic.
+// Any bytes given to the bitmap loader end in a picture or an EInvalidGraphic;
+// loaded as the saver loads a big picture (shrunk to a small box as its rows
+// are read) too, where a picture ends no larger than the box.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +17,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bitmap.LoadFromStream(stream);
     if (bitmap.Width() > 0) {
       (void)bitmap.TransparentColor();
+    }
+  } catch (const EInvalidGraphic&) {
+  } catch (const EStreamError&) {
+  }
+
+  constexpr int BoxWidth = 37;
+  constexpr int BoxHeight = 23;
+  stream.SetPosition(0);
+  TBitmap shrunk;
+  shrunk.SetDrawBox(BoxWidth, BoxHeight);
+  shrunk.SetShrinkToFit(true);
+  try {
+    shrunk.LoadFromStream(stream);
+    const TPoint fitted =
+        ScaledToFit(shrunk.FullWidth(), shrunk.FullHeight(), BoxWidth, BoxHeight, false);
+    if ((shrunk.Width() > BoxWidth || shrunk.Height() > BoxHeight) && fitted.X > 0 &&
+        fitted.Y > 0) {
+      __builtin_trap();
     }
   } catch (const EInvalidGraphic&) {
   } catch (const EStreamError&) {

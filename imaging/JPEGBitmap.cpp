@@ -217,41 +217,6 @@ int OrientationOf(const jpeg_decompress_struct& cinfo) {
 
 }  // namespace
 
-int ReducedScale(int width, int height, int boxWidth, int boxHeight) {
-  if (boxWidth <= 0 || boxHeight <= 0 || width <= 0 || height <= 0 ||
-      (width <= boxWidth && height <= boxHeight)) {
-    return 1;
-  }
-  const TPoint drawn = ScaledToFit(width, height, boxWidth, boxHeight, false);
-  const int drawnWidth = drawn.X;
-  const int drawnHeight = drawn.Y;
-  for (const int denominator : {8, 4, 2}) {
-    // libjpeg rounds a reduced side up.
-    if ((width + denominator - 1) / denominator >= drawnWidth &&
-        (height + denominator - 1) / denominator >= drawnHeight) {
-      return denominator;
-    }
-  }
-  return 1;
-}
-
-TPoint FullSizeOf(const TBitmap& picture) {
-  if (const auto* jpeg = dynamic_cast<const TJPEGBitmap*>(&picture);
-      jpeg != nullptr && jpeg->FullWidth() > 0) {
-    return TPoint{jpeg->FullWidth(), jpeg->FullHeight()};
-  }
-  return TPoint{picture.Width(), picture.Height()};
-}
-
-void TJPEGBitmap::SetDrawBox(int width, int height) {
-  boxWidth_ = width;
-  boxHeight_ = height;
-}
-
-void TJPEGBitmap::SetShrinkToFit(bool value) {
-  shrinkToFit_ = value;
-}
-
 void TJPEGBitmap::SaveToStream(TStream& stream) const {
   WriteJpeg(*this, stream);
 }
@@ -286,7 +251,7 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   const int fullHeight = static_cast<int>(across ? cinfo->image_width : cinfo->image_height);
   cinfo->scale_num = 1;
   cinfo->scale_denom =
-      static_cast<unsigned>(ReducedScale(fullWidth, fullHeight, boxWidth_, boxHeight_));
+      static_cast<unsigned>(ReducedScale(fullWidth, fullHeight, DrawBoxWidth(), DrawBoxHeight()));
   const bool layoutKnown =
       (cinfo->out_color_space == JCS_GRAYSCALE && cinfo->num_components == 1) ||
       (cinfo->out_color_space == JCS_RGB && cinfo->num_components == 3) ||
@@ -304,15 +269,9 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
 
   // Shrunk while decoding, the picture is never whole at the decoded size; it
   // is turned upright afterwards, at the size it keeps.
-  const TPoint upright = shrinkToFit_
-                             ? ScaledToFit(fullWidth, fullHeight, boxWidth_, boxHeight_, false)
-                             : TPoint{fullWidth, fullHeight};
-  // A sliver that would shrink to no pixels at all stays at its decoded size.
-  const bool shrink =
-      shrinkToFit_ && upright != TPoint{fullWidth, fullHeight} && upright.X > 0 && upright.Y > 0;
-  const TPoint stored = !shrink  ? TPoint{width, height}
-                        : across ? TPoint{upright.Y, upright.X}
-                                 : upright;
+  const TPoint upright = LoadedSize(TPoint{fullWidth, fullHeight});
+  const TPoint stored = across ? TPoint{upright.Y, upright.X} : upright;
+  const bool shrink = stored != TPoint{width, height};
   TBitmap temporary;
   temporary.SetSize(1, 1);
   temporary.SetSize(stored.X, stored.Y);
@@ -348,8 +307,7 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   }
   ApplyOrientation(temporary, orientation);
   Assign(temporary);
-  fullWidth_ = fullWidth;
-  fullHeight_ = fullHeight;
+  SetFullSize(TPoint{fullWidth, fullHeight});
 
   // A warning while finishing still fails the load, after the picture was taken over.
   if (!RunProtected(decoder.errors, [&] { jpeg_finish_decompress(cinfo); })) {

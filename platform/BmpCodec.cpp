@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "platform/Classes.h"
+#include "platform/Graphics.h"
 #include "platform/PixelImage.h"
 #include "platform/SysUtils.h"
 
@@ -249,75 +251,161 @@ void DecodeRow(const std::uint8_t* row, const BmpHeader& header, const std::vect
   }
 }
 
-// Expands run-length data into palette indices, row 0 being the bottom row.
-std::vector<std::uint8_t> ExpandRle(const std::vector<std::uint8_t>& data,
-                                    const BmpHeader& header) {
+// The run-length data, read from the stream a block at a time: a small file
+// can paint a large picture, and is never held whole either.
+class RunLengthBytes {
+ public:
+  RunLengthBytes(TStream& stream, std::int64_t size) : stream_(stream), left_(size) {}
+
+  bool AtEnd() const { return at_ == block_.size() && left_ == 0; }
+  std::uint8_t Next() {
+    if (at_ == block_.size()) {
+      Refill();
+    }
+    return block_[at_++];
+  }
+
+ private:
+  static constexpr std::int64_t BlockSize = 64 * 1024;
+
+  void Refill() {
+    if (left_ == 0) {
+      Invalid("the file ends inside its run-length data");
+    }
+    block_.resize(static_cast<std::size_t>(std::min(left_, BlockSize)));
+    ReadExactly(stream_, block_.data(), static_cast<std::int64_t>(block_.size()),
+                "run-length data");
+    left_ -= static_cast<std::int64_t>(block_.size());
+    at_ = 0;
+  }
+
+  TStream& stream_;
+  std::int64_t left_;
+  std::vector<std::uint8_t> block_;
+  std::size_t at_ = 0;
+};
+
+// Expands run-length data into palette indices a row at a time, bottom row
+// (0) first: each row goes to emit(y, indices) once the data has left it.
+template <class Emit>
+void ExpandRle(RunLengthBytes& data, const BmpHeader& header, Emit&& emit) {
   const auto width = static_cast<int>(header.Width);
   const auto height = static_cast<int>(header.Height);
   const bool four = header.Compression == BI_RLE4;
-  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, 0);
-  const auto put = [&](std::int64_t x, std::int64_t y, std::uint8_t index) {
-    if (x >= 0 && x < width && y >= 0 && y < height) {
-      indices[static_cast<std::size_t>(y * width + x)] = index;
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(width), 0);
+  const auto put = [&](std::int64_t x, std::uint8_t index) {
+    if (x >= 0 && x < width) {
+      indices[static_cast<std::size_t>(x)] = index;
     }
-  };
-  std::size_t at = 0;
-  const auto next = [&]() -> std::uint8_t {
-    if (at >= data.size()) {
-      Invalid("the file ends inside its run-length data");
-    }
-    return data[at++];
   };
   std::int64_t x = 0;  // wide enough that no run of runs overflows it
   std::int64_t y = 0;
+  // Hands on the rows before row `to`; those the data skips stay in colour 0.
+  const auto leaveRowsBefore = [&](std::int64_t to) {
+    for (to = std::min<std::int64_t>(to, height); y < to; ++y) {
+      emit(static_cast<int>(y), indices.data());
+      std::fill(indices.begin(), indices.end(), 0);
+    }
+  };
   while (y < height) {
-    if (at >= data.size() && x == 0) {
+    if (data.AtEnd() && x == 0) {
       break;  // rows left out at the end stay in colour 0, as other readers leave them
     }
-    const int count = next();
-    const std::uint8_t value = next();
+    const int count = data.Next();
+    const std::uint8_t value = data.Next();
     if (count > 0) {
       for (int i = 0; i < count; ++i, ++x) {
-        put(x, y, four ? static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 0xF) : value);
+        put(x, four ? static_cast<std::uint8_t>(i % 2 == 0 ? value >> 4 : value & 0xF) : value);
       }
       continue;
     }
     switch (value) {
       case 0:  // end of line
         x = 0;
-        ++y;
+        leaveRowsBefore(y + 1);
         break;
       case 1:  // end of bitmap
-        return indices;
-      case 2:  // move right and up
-        x += next();
-        y += next();
+        leaveRowsBefore(height);
+        return;
+      case 2: {  // move right and up
+        x += data.Next();
+        const int up = data.Next();
+        leaveRowsBefore(y + up);
         break;
+      }
       default: {  // a literal run of value pixels, padded to a 16-bit boundary
         const int bytes = four ? (value + 1) / 2 : value;
         for (int i = 0; i < bytes; ++i) {
-          const std::uint8_t byte = next();
+          const std::uint8_t byte = data.Next();
           if (!four) {
-            put(x++, y, byte);
+            put(x++, byte);
             continue;
           }
-          put(x++, y, static_cast<std::uint8_t>(byte >> 4));
+          put(x++, static_cast<std::uint8_t>(byte >> 4));
           if (2 * i + 1 < value) {
-            put(x++, y, static_cast<std::uint8_t>(byte & 0xF));
+            put(x++, static_cast<std::uint8_t>(byte & 0xF));
           }
         }
         if (bytes % 2 != 0) {
-          (void)next();
+          (void)data.Next();
         }
       }
     }
   }
-  return indices;
+  leaveRowsBefore(height);
 }
+
+// The picture as its rows come from the file, bottom row first unless stored
+// top-down: each decoded straight into its place, or, where the picture is
+// kept smaller, into one row of its own and averaged down from there.
+class PictureRows {
+ public:
+  PictureRows(TPoint full, TPoint kept, bool bottomUp)
+      : image_(kept.X, kept.Y), fullHeight_(full.Y), bottomUp_(bottomUp) {
+    if (image_.IsNull()) {
+      Invalid("there is not enough memory for its pixels");
+    }
+    if (kept == full) {
+      return;
+    }
+    decoded_.resize(static_cast<std::size_t>(full.X));
+    resampler_.emplace(
+        full, kept, Rect(0, 0, kept.X, kept.Y),
+        [this](int y, const std::uint32_t* pixels) {
+          std::copy_n(pixels, image_.Width(), image_.MutableRow(y));
+        },
+        bottomUp ? TRowResampler::TRowOrder::BottomFirst : TRowResampler::TRowOrder::TopFirst);
+  }
+  PictureRows(const PictureRows&) = delete;
+  PictureRows& operator=(const PictureRows&) = delete;
+
+  // Where the file's row i is to be decoded.
+  std::uint32_t* Row(std::int64_t i) {
+    return resampler_ ? decoded_.data() : image_.MutableRow(PictureRow(i));
+  }
+  // The file's row i is decoded.
+  void Done(std::int64_t i) {
+    if (resampler_) {
+      resampler_->AddRow(PictureRow(i), decoded_.data());
+    }
+  }
+  TPixelImage Take() { return std::move(image_); }
+
+ private:
+  int PictureRow(std::int64_t i) const {
+    return static_cast<int>(bottomUp_ ? fullHeight_ - 1 - i : i);
+  }
+
+  TPixelImage image_;
+  std::int64_t fullHeight_;
+  bool bottomUp_;
+  std::vector<std::uint32_t> decoded_;
+  std::optional<TRowResampler> resampler_;
+};
 
 }  // namespace
 
-DecodedBmp DecodeBmp(TStream& stream) {
+DecodedBmp DecodeBmp(TStream& stream, const TKeptSize& keptSize) {
   const std::int64_t start = stream.Position();
   const std::int64_t available = stream.Size() - start;
 
@@ -361,32 +449,37 @@ DecodedBmp DecodeBmp(TStream& stream) {
     Invalid("the file ends inside its pixel data");
   }
 
-  DecodedBmp result;
-  result.BitCount = header.BitCount;
-  result.Image = TPixelImage(static_cast<int>(width), static_cast<int>(height));
-  if (result.Image.IsNull()) {
-    Invalid("there is not enough memory for its pixels");
+  const TPoint full{static_cast<int>(width), static_cast<int>(height)};
+  TPoint kept = keptSize ? keptSize(full) : full;
+  if (kept.X <= 0 || kept.Y <= 0 || kept.X > full.X || kept.Y > full.Y) {
+    kept = full;
   }
+  const bool bottomUp = header.Height > 0;
+  PictureRows rows(full, kept, bottomUp);
   if (rle) {
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(left));
-    ReadExactly(stream, data.data(), left, "run-length data");
-    const std::vector<std::uint8_t> indices = ExpandRle(data, header);
+    RunLengthBytes data(stream, left);
     BmpHeader plain = header;
     plain.BitCount = 8;
-    for (std::int64_t y = 0; y < height; ++y) {
-      DecodeRow(&indices[static_cast<std::size_t>(y * width)], plain, palette,
-                result.Image.MutableRow(static_cast<int>(height - 1 - y)));
-    }
+    // Run-length rows are stored bottom-up: row y of the data is the file's row y.
+    ExpandRle(data, header, [&](int y, const std::uint8_t* indices) {
+      DecodeRow(indices, plain, palette, rows.Row(y));
+      rows.Done(y);
+    });
   } else {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
-    const bool bottomUp = header.Height > 0;
     for (std::int64_t i = 0; i < height; ++i) {
       ReadExactly(stream, row.data(), rowBytes, "pixel data");
-      const int y = static_cast<int>(bottomUp ? height - 1 - i : i);
-      DecodeRow(row.data(), header, palette, result.Image.MutableRow(y));
+      DecodeRow(row.data(), header, palette, rows.Row(i));
+      rows.Done(i);
     }
   }
-  result.Monochrome = header.BitCount == 1 && palette.size() == 2 &&
+
+  DecodedBmp result;
+  result.Image = rows.Take();
+  result.FullSize = full;
+  result.BitCount = header.BitCount;
+  // Averaged down, black and white give greys.
+  result.Monochrome = kept == full && header.BitCount == 1 && palette.size() == 2 &&
                       ((palette[0] == clBlack && palette[1] == clWhite) ||
                        (palette[0] == clWhite && palette[1] == clBlack));
   result.Palette = std::move(palette);

@@ -55,14 +55,16 @@ std::vector<TRowResampler::Contribution> TRowResampler::Contributions(int source
   return result;
 }
 
-TRowResampler::TRowResampler(TPoint sourceSize, TPoint targetSize, const TRect& part, TRowSink sink)
+TRowResampler::TRowResampler(TPoint sourceSize, TPoint targetSize, const TRect& part, TRowSink sink,
+                             TRowOrder order)
     : columns_(Contributions(sourceSize.X, targetSize.X)),
       rows_(Contributions(sourceSize.Y, targetSize.Y)),
       part_(Intersection(part, Rect(0, 0, targetSize.X, targetSize.Y))),
       sink_(std::move(sink)),
       across_(3 * static_cast<std::size_t>(std::max(part_.Width(), 0))),
       out_(static_cast<std::size_t>(std::max(part_.Width(), 0))),
-      nextRow_(part_.Top) {}
+      bottomFirst_(order == TRowOrder::BottomFirst),
+      nextRow_(bottomFirst_ ? part_.Bottom - 1 : part_.Top) {}
 
 int TRowResampler::FirstSourceRow() const {
   return part_.Height() > 0 ? rows_[static_cast<std::size_t>(part_.Top)].First : 0;
@@ -92,15 +94,30 @@ void TRowResampler::ResampleAcross(const std::uint32_t* pixels) {
   }
 }
 
+bool TRowResampler::Reaches(int y, int sourceRow) const {
+  if (y < part_.Top || y >= part_.Bottom) {
+    return false;
+  }
+  const Contribution& row = rows_[static_cast<std::size_t>(y)];
+  return bottomFirst_ ? row.Last() >= sourceRow : row.First <= sourceRow;
+}
+
+bool TRowResampler::Completes(int y, int sourceRow) const {
+  const Contribution& row = rows_[static_cast<std::size_t>(y)];
+  return (bottomFirst_ ? row.First : row.Last()) == sourceRow;
+}
+
 void TRowResampler::AddRow(int sourceRow, const std::uint32_t* pixels) {
   if (sourceRow < FirstSourceRow() || sourceRow >= EndSourceRow()) {
     return;
   }
   ResampleAcross(pixels);
-  // Target rows begin in order and, their spans being in order too, end in order.
+  // Target rows begin in the order the rows come and, their spans being in
+  // order too, end in that order. Each sum is the same whichever way it is added up.
+  const int step = bottomFirst_ ? -1 : 1;
   for (std::size_t i = 0;; ++i) {
-    const int y = nextRow_ + static_cast<int>(i);
-    if (y >= part_.Bottom || rows_[static_cast<std::size_t>(y)].First > sourceRow) {
+    const int y = nextRow_ + step * static_cast<int>(i);
+    if (!Reaches(y, sourceRow)) {
       break;
     }
     if (i == begun_.size()) {
@@ -115,7 +132,7 @@ void TRowResampler::AddRow(int sourceRow, const std::uint32_t* pixels) {
       }
     }
   }
-  while (!begun_.empty() && rows_[static_cast<std::size_t>(nextRow_)].Last() == sourceRow) {
+  while (!begun_.empty() && Completes(nextRow_, sourceRow)) {
     FinishRow();
   }
 }
@@ -141,7 +158,7 @@ void TRowResampler::FinishRow() {
   sink_(nextRow_, out_.data());
   spare_.push_back(std::move(begun_.front()));
   begun_.erase(begun_.begin());
-  ++nextRow_;
+  nextRow_ += bottomFirst_ ? -1 : 1;
 }
 
 TPoint ScaledToFit(int width, int height, int boxWidth, int boxHeight, bool mayEnlarge) {
@@ -156,6 +173,22 @@ TPoint ScaledToFit(int width, int height, int boxWidth, int boxHeight, bool mayE
   }
   return TPoint{static_cast<int>(std::trunc(static_cast<double>(width) * static_cast<double>(s))),
                 static_cast<int>(std::trunc(static_cast<double>(height) * static_cast<double>(s)))};
+}
+
+int ReducedScale(int width, int height, int boxWidth, int boxHeight) {
+  if (boxWidth <= 0 || boxHeight <= 0 || width <= 0 || height <= 0 ||
+      (width <= boxWidth && height <= boxHeight)) {
+    return 1;
+  }
+  const TPoint drawn = ScaledToFit(width, height, boxWidth, boxHeight, false);
+  for (const int denominator : {8, 4, 2}) {
+    // A reduced side is rounded up, as a JPEG decoder rounds it.
+    if ((width + denominator - 1) / denominator >= drawn.X &&
+        (height + denominator - 1) / denominator >= drawn.Y) {
+      return denominator;
+    }
+  }
+  return 1;
 }
 
 namespace {
@@ -392,6 +425,10 @@ TBitmap::TBitmap(const TBitmap& other)
       image_(other.image_),
       width_(other.width_),
       height_(other.height_),
+      fullSize_(other.fullSize_),
+      boxWidth_(other.boxWidth_),
+      boxHeight_(other.boxHeight_),
+      shrinkToFit_(other.shrinkToFit_),
       pixelFormat_(other.pixelFormat_),
       monochrome_(other.monochrome_),
       palette_(other.palette_),
@@ -410,6 +447,7 @@ void TBitmap::Assign(const TBitmap& source) {
   image_ = source.image_;
   width_ = source.width_;
   height_ = source.height_;
+  fullSize_ = source.fullSize_;
   pixelFormat_ = source.pixelFormat_;
   monochrome_ = source.monochrome_;
   palette_ = source.palette_;
@@ -421,7 +459,33 @@ void TBitmap::SetPixels(TPixelImage pixels) {
   image_ = std::move(pixels);
   width_ = image_.Width();
   height_ = image_.Height();
+  fullSize_ = TPoint{};
   Changed();
+}
+
+void TBitmap::SetDrawBox(int width, int height) {
+  boxWidth_ = width;
+  boxHeight_ = height;
+}
+
+void TBitmap::SetShrinkToFit(bool value) {
+  shrinkToFit_ = value;
+}
+
+TPoint TBitmap::LoadedSize(TPoint fullSize) const {
+  if (shrinkToFit_) {
+    const TPoint fitted = ScaledToFit(fullSize.X, fullSize.Y, boxWidth_, boxHeight_, false);
+    // A sliver that would shrink to no pixels at all keeps its reduced size.
+    if (fitted.X > 0 && fitted.Y > 0) {
+      return fitted;
+    }
+  }
+  const int scale = ReducedScale(fullSize.X, fullSize.Y, boxWidth_, boxHeight_);
+  return TPoint{(fullSize.X + scale - 1) / scale, (fullSize.Y + scale - 1) / scale};
+}
+
+TPoint FullSizeOf(const TBitmap& picture) {
+  return TPoint{picture.FullWidth(), picture.FullHeight()};
 }
 
 void TBitmap::SetPalette(std::vector<TColor> entries) {
@@ -454,6 +518,7 @@ void TBitmap::ResizeKeepingPixels(int width, int height) {
   image_ = resized;
   width_ = width;
   height_ = height;
+  fullSize_ = TPoint{};
   Changed();
 }
 
@@ -509,10 +574,11 @@ TColor TBitmap::TransparentColor() const {
 }
 
 void TBitmap::LoadFromStream(TStream& stream) {
-  DecodedBmp decoded = DecodeBmp(stream);
+  DecodedBmp decoded = DecodeBmp(stream, [this](TPoint full) { return LoadedSize(full); });
   image_ = std::move(decoded.Image);
   width_ = image_.Width();
   height_ = image_.Height();
+  fullSize_ = decoded.FullSize;
   monochrome_ = decoded.Monochrome;
   switch (decoded.BitCount) {
     case 1:

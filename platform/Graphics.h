@@ -107,6 +107,11 @@ void DrawPixels(TPixelImage& target, const TRect& rect, const TRect& clip,
 // 1024 x 768 gives 0.6399999857 and so 1023 x 767.
 TPoint ScaledToFit(int width, int height, int boxWidth, int boxHeight, bool mayEnlarge);
 
+// The largest of 8, 4 and 2 (else 1) by which a picture of width x height, drawn
+// shrunk to fit the box with its proportions kept, can be loaded smaller and
+// still be at least as large as it is drawn.
+int ReducedScale(int width, int height, int boxWidth, int boxHeight);
+
 // The area averaging of DrawPixels for a picture whose rows arrive one at a
 // time, top first, as a decoder gives them: each row is resampled across once
 // and added into the target rows it covers, and a target row is handed on as
@@ -114,16 +119,21 @@ TPoint ScaledToFit(int width, int height, int boxWidth, int boxHeight, bool mayE
 // large picture never needs to be whole in memory.
 class TRowResampler {
  public:
-  // Receives each finished row of part, top first: part's columns, 0xFFRRGGBB.
+  // Receives each finished row of part, in the order the rows come: part's
+  // columns, 0xFFRRGGBB.
   using TRowSink = std::function<void(int targetRow, const std::uint32_t* pixels)>;
+  // Most bitmap files store their bottom row first.
+  enum class TRowOrder { TopFirst, BottomFirst };
 
   // part: the rectangle of the target wanted (all of it, or what a clip leaves).
-  TRowResampler(TPoint sourceSize, TPoint targetSize, const TRect& part, TRowSink sink);
+  TRowResampler(TPoint sourceSize, TPoint targetSize, const TRect& part, TRowSink sink,
+                TRowOrder order = TRowOrder::TopFirst);
 
   // The source rows part needs: [FirstSourceRow, EndSourceRow).
   int FirstSourceRow() const;
   int EndSourceRow() const;
-  // Rows outside those part needs are passed over; the others must come in order.
+  // Rows outside those part needs are passed over; the others must come one
+  // by one in the resampler's order. Either order gives the same pixels.
   void AddRow(int sourceRow, const std::uint32_t* pixels);
 
  private:
@@ -134,6 +144,9 @@ class TRowResampler {
   };
   static std::vector<Contribution> Contributions(int sourceLength, int targetLength);
   void ResampleAcross(const std::uint32_t* pixels);
+  // Whether sourceRow, coming in order, has reached target row y, and whether it is y's last.
+  bool Reaches(int y, int sourceRow) const;
+  bool Completes(int y, int sourceRow) const;
   void BeginRow();
   void FinishRow();
 
@@ -146,7 +159,8 @@ class TRowResampler {
   std::vector<std::vector<std::uint32_t>> begun_;
   std::vector<std::vector<std::uint32_t>> spare_;
   std::vector<std::uint32_t> out_;
-  int nextRow_ = 0;
+  bool bottomFirst_ = false;
+  int nextRow_ = 0;  // the first target row not finished, in the order rows come
 };
 
 class TGraphic {
@@ -203,6 +217,21 @@ class TBitmap : public TGraphic {
   HPALETTE Palette() const override { return palette_.empty() ? 0 : paletteHandle_; }
   const std::vector<TColor>& PaletteEntries() const { return palette_; }
 
+  // How the next loads keep a big picture no larger than it is drawn, the
+  // same for every kind of picture. Where it will be drawn shrunk to fit a box
+  // of this size with its proportions kept, it loads reduced to 1/2, 1/4 or
+  // 1/8 of its size: the smallest still at least as large as it is drawn (a
+  // JPEG is decoded at that scale, a bitmap averaged down to it as its rows
+  // are read). 0 x 0 (as made): always at full size.
+  void SetDrawBox(int width, int height);
+  // With this set too, a picture larger than the draw box loads already shrunk
+  // to fit it (as ScaledToFit sizes it), averaged row by row as it is decoded:
+  // it is never whole in memory at a larger size.
+  void SetShrinkToFit(bool value);
+  // The picture's size in its file (upright), whatever size it was loaded at.
+  int FullWidth() const { return fullSize_.X > 0 ? fullSize_.X : width_; }
+  int FullHeight() const { return fullSize_.X > 0 ? fullSize_.Y : height_; }
+
   // Windows bitmap files.
   void LoadFromStream(TStream& stream) override;
   void SaveToStream(TStream& stream) const override;
@@ -220,6 +249,13 @@ class TBitmap : public TGraphic {
 
  protected:
   void SetPalette(std::vector<TColor> entries);
+  int DrawBoxWidth() const { return boxWidth_; }
+  int DrawBoxHeight() const { return boxHeight_; }
+  // The size a load keeps of a picture of fullSize (upright), by the draw box
+  // and shrink-to-fit.
+  TPoint LoadedSize(TPoint fullSize) const;
+  // After a load that kept the picture smaller than in its file.
+  void SetFullSize(TPoint fullSize) { fullSize_ = fullSize; }
 
  private:
   void ResizeKeepingPixels(int width, int height);
@@ -227,12 +263,19 @@ class TBitmap : public TGraphic {
   TPixelImage image_;  // null while either side is 0
   int width_ = 0;
   int height_ = 0;
+  TPoint fullSize_;  // 0 x 0: the size it has
+  int boxWidth_ = 0;
+  int boxHeight_ = 0;
+  bool shrinkToFit_ = false;
   TPixelFormat pixelFormat_ = TPixelFormat::pfDevice;
   bool monochrome_ = false;
   std::vector<TColor> palette_;
   HPALETTE paletteHandle_ = 0;
   std::unique_ptr<TCanvas> canvas_;
 };
+
+// A picture's size in its file (upright): a big one may have been loaded smaller.
+TPoint FullSizeOf(const TBitmap& picture);
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 

@@ -14,9 +14,13 @@
 // 50-megapixel photo loads with room to spare; a small hostile file cannot ask
 // for gigabytes.
 constexpr std::int64_t MaxPicturePixels = 100'000'000;
-// A decoder's own working memory besides the picture (a progressive JPEG keeps
-// every coefficient of the picture until its last scan).
-constexpr std::int64_t MaxDecoderWorkingBytes = std::int64_t{1} << 30;
+// A decoder's own working memory besides the picture. A progressive JPEG keeps
+// every coefficient of the picture until its last scan, whatever size it is
+// drawn at: 128 bytes for each 8 x 8 block of each component, 150 MB for a
+// 50-megapixel photo with halved colour (4:2:0), 200 MB with colour halved
+// across only (4:2:2), but 600 MB for a 10000 x 10000 one with full colour.
+// The bound keeps the saver well under 400 MB with any one picture.
+constexpr std::int64_t MaxDecoderWorkingBytes = std::int64_t{256} << 20;
 
 // Nothing when a picture of that size fits the budget; else what is wrong, in
 // words for the user ("too large (W x H pixels; ...)").

@@ -149,14 +149,14 @@ class PictureBytes : public TStream {
 };
 
 // The decoder for the slot's name (".JPG" in any case, else a bitmap), left
-// holding the picture decoded from the stream. A JPEG larger than the panel is
-// only ever shown shrunk to fit it, so it is loaded at that size, decoded no
-// larger than that needs.
+// holding the picture decoded from the stream. A picture larger than the panel
+// is only ever shown shrunk to fit it, so it is loaded at that size, shrunk as
+// it is decoded: never whole in memory at a larger size.
 TBitmap& DecodePicture(const formats::PictureSlot& slot, TStream& pictureStream,
                        TBitmap& bmpPicture, TJPEGBitmap& jpegPicture, const TPanel& panel) {
   TBitmap& picture = formats::IsJpegName(slot.Name()) ? jpegPicture : bmpPicture;
-  jpegPicture.SetDrawBox(panel.Width(), panel.Height());
-  jpegPicture.SetShrinkToFit(true);
+  picture.SetDrawBox(panel.Width(), panel.Height());
+  picture.SetShrinkToFit(true);
   picture.LoadFromStream(pictureStream);
   return picture;
 }

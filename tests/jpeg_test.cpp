@@ -28,7 +28,8 @@ struct JpegRecipe {
   int restartRows = 0;
   std::vector<int> commentLengths;
   bool adobeCmyk = true;
-  bool flat = false;  // one colour all over, for comparisons across JPEG's loss
+  bool flat = false;        // one colour all over, for comparisons across JPEG's loss
+  bool fullColour = false;  // colour at full resolution (4:4:4), not halved both ways
 };
 
 // A picture with detail everywhere, so every decoding step shows in the pixels.
@@ -62,6 +63,10 @@ Bytes WriteJpeg(const JpegRecipe& recipe) {
     cinfo.write_Adobe_marker = recipe.adobeCmyk;
   }
   jpeg_set_quality(&cinfo, 90, TRUE);
+  for (int c = 0; recipe.fullColour && c < cinfo.num_components; ++c) {
+    cinfo.comp_info[c].h_samp_factor = 1;
+    cinfo.comp_info[c].v_samp_factor = 1;
+  }
   if (recipe.progressive)
     jpeg_simple_progression(&cinfo);
   cinfo.restart_in_rows = recipe.restartRows;
@@ -403,22 +408,70 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
   }
 }
 
-// An 8-bit run-length bitmap of the given size whose data is dataBytes of
-// end-of-line codes: small on disk, huge once expanded.
-Bytes RleBitmap(std::uint32_t width, std::uint32_t height, std::size_t dataBytes) {
-  const std::size_t offset = 14 + 40 + 256 * 4;
-  Bytes bmp(offset + dataBytes, 0);
+// A bitmap file with a 40-byte header: the palette (0x00RRGGBB), then the
+// data as stored; a negative height stores the rows top-down.
+Bytes BitmapFile(int width, int height, int bits, int compression,
+                 const std::vector<std::uint32_t>& palette, const Bytes& data) {
+  const std::size_t offset = 14 + 40 + 4 * palette.size();
+  Bytes bmp(offset, 0);
   bmp[0] = 'B';
   bmp[1] = 'M';
-  Put32(bmp, 2, static_cast<std::uint32_t>(bmp.size()));
+  Put32(bmp, 2, static_cast<std::uint32_t>(offset + data.size()));
   Put32(bmp, 10, static_cast<std::uint32_t>(offset));
   Put32(bmp, 14, 40);
-  Put32(bmp, 18, width);
-  Put32(bmp, 22, height);
+  Put32(bmp, 18, static_cast<std::uint32_t>(width));
+  Put32(bmp, 22, static_cast<std::uint32_t>(height));
   bmp[26] = 1;  // planes
-  bmp[28] = 8;  // bits per pixel
-  bmp[30] = 1;  // BI_RLE8
-  return bmp;   // the data: pairs of zero bytes, each an end of line
+  bmp[28] = static_cast<std::uint8_t>(bits);
+  bmp[30] = static_cast<std::uint8_t>(compression);
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    Put32(bmp, 14 + 40 + 4 * i, palette[i]);
+  }
+  bmp.insert(bmp.end(), data.begin(), data.end());
+  return bmp;
+}
+
+constexpr int BI_RGB = 0;
+constexpr int BI_RLE8 = 1;
+
+// 256 colours, each unlike its neighbours.
+std::vector<std::uint32_t> Colours256() {
+  std::vector<std::uint32_t> palette;
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    palette.push_back((i << 16) | ((255 - i) << 8) | ((i * 37) & 0xFF));
+  }
+  return palette;
+}
+
+// An 8-bit run-length bitmap of the given size whose data is dataBytes of
+// end-of-line codes: small on disk, huge once expanded.
+Bytes RleBitmap(int width, int height, std::size_t dataBytes) {
+  return BitmapFile(width, height, 8, BI_RLE8, std::vector<std::uint32_t>(256, 0),
+                    Bytes(dataBytes, 0));  // pairs of zero bytes, each an end of line
+}
+
+// An 8-bit run-length bitmap painted all over in runs of 255 pixels, each row
+// ended by an end of line: 10000 x 10000 takes 0.8 MB.
+Bytes PaintedRleBitmap(int width, int height) {
+  Bytes data;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += 255) {
+      data.push_back(static_cast<std::uint8_t>(std::min(255, width - x)));
+      data.push_back(static_cast<std::uint8_t>(x / 255 * 7 + y / 3));
+    }
+    data.insert(data.end(), {0, 0});
+  }
+  return BitmapFile(width, height, 8, BI_RLE8, Colours256(), data);
+}
+
+// Black and white, one bit a pixel, in stripes: 10000 x 10000 takes 12.5 MB.
+Bytes OneBitBitmap(int width, int height) {
+  const std::size_t rowBytes = static_cast<std::size_t>((width + 31) / 32 * 4);
+  Bytes data(rowBytes * static_cast<std::size_t>(height));
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    data[i] = static_cast<std::uint8_t>((i / rowBytes / 3 + i % rowBytes) % 3 == 0 ? 0x0F : 0xF3);
+  }
+  return BitmapFile(width, height, 1, BI_RGB, {0x000000, 0xFFFFFF}, data);
 }
 
 // The current size of this process's address space, in bytes.
@@ -433,10 +486,23 @@ std::int64_t AddressSpace() {
   return 0;
 }
 
+// How a picture is loaded: at full size; as the saver loads it (shrunk to fit
+// the screen); as the builder's views load it (reduced towards the screen's size).
+enum class Way { FullSize, Saver, Views };
+
+void LoadTheWay(TBitmap& picture, Way way, TStream& stream) {
+  if (way != Way::FullSize) {
+    picture.SetDrawBox(1920, 1080);
+    picture.SetShrinkToFit(way == Way::Saver);
+  }
+  picture.LoadFromStream(stream);
+}
+
 // Loads the bytes in a child process whose address space may grow by at most
 // room bytes, so an over-allocation fails the test, not the machine. Returns
 // the loader's message, "loaded", or what ended the child.
-std::string LoadWithMemoryCap(const Bytes& bytes, bool jpeg, std::int64_t room) {
+std::string LoadWithMemoryCap(const Bytes& bytes, bool jpeg, std::int64_t room,
+                              Way way = Way::FullSize) {
   int channel[2];
   if (pipe(channel) != 0) {
     return "no pipe";
@@ -452,11 +518,9 @@ std::string LoadWithMemoryCap(const Bytes& bytes, bool jpeg, std::int64_t room) 
       TMemoryStream stream;
       stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
       stream.SetPosition(0);
-      if (jpeg) {
-        TJPEGBitmap().LoadFromStream(stream);
-      } else {
-        TBitmap().LoadFromStream(stream);
-      }
+      TJPEGBitmap jpegPicture;
+      TBitmap bmpPicture;
+      LoadTheWay(jpeg ? jpegPicture : bmpPicture, way, stream);
     } catch (const std::exception& error) {
       answer = error.what();
     }
@@ -480,19 +544,31 @@ std::string LoadWithMemoryCap(const Bytes& bytes, bool jpeg, std::int64_t room) 
 
 }  // namespace
 
-TEST(HostileHeaders, RefusedWithAClearMessageBeforeAnyLargeAllocation) {
+TEST(HostileHeaders, RefusedWithAClearMessageOrLoadedWithinTheirRoom) {
   if (AddressSanitizerBuild) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap allows";
   }
   constexpr std::int64_t MiB = std::int64_t{1} << 20;
+  constexpr std::int64_t MB = 1'000'000;
+  // What a picture may add to the saver and the builder's View, which hold
+  // about 20 and 50 MB before it (bench/hostile_memory.sh), and stay under
+  // 400 and 600 MB. The test's own copy of the file counts against it too.
+  constexpr std::int64_t SaverRoom = 400 * MB - 20 * MB;
+  constexpr std::int64_t ViewsRoom = 600 * MB - 50 * MB;
   const Bytes progressive = WriteJpeg({.width = 64, .height = 48, .progressive = true});
+  const Bytes fullColour =
+      WriteJpeg({.width = 64, .height = 48, .progressive = true, .fullColour = true});
   const Bytes baseline = WriteJpeg({.width = 64, .height = 48});
+  // Small files that expand to 400 MB at full size.
+  const Bytes runLength = PaintedRleBitmap(10000, 10000);
+  const Bytes oneBit = OneBitBitmap(10000, 10000);
   const struct {
     const char* what;
     Bytes bytes;
     bool jpeg;
     std::int64_t room;   // what the load may add to the address space
     const char* answer;  // a part of the message
+    Way way = Way::FullSize;
   } cases[] = {
       {"RLE8 bitmap 16384 x 16384 in 262 KB", RleBitmap(16384, 16384, 262144), false, 64 * MiB,
        "Bitmap picture too large (16384 x 16384 pixels; at most 100 megapixels"},
@@ -507,10 +583,125 @@ TEST(HostileHeaders, RefusedWithAClearMessageBeforeAnyLargeAllocation) {
       // Just under the limit the picture is made (400 MB) and the short data reported.
       {"baseline JPEG just under the limit", WithFrameSize(baseline, 10000, 10000), true, 700 * MiB,
        "premature end of data segment"},
+      // Loaded no larger than they are drawn, the bitmaps shrunk as their rows are read.
+      {"RLE8 bitmap 10000 x 10000 in 0.8 MB, the saver's way", runLength, false, SaverRoom,
+       "loaded", Way::Saver},
+      {"RLE8 bitmap 10000 x 10000 in 0.8 MB, the views' way", runLength, false, ViewsRoom, "loaded",
+       Way::Views},
+      {"1-bit bitmap 10000 x 10000 in 12.5 MB, the saver's way", oneBit, false, SaverRoom, "loaded",
+       Way::Saver},
+      {"1-bit bitmap 10000 x 10000 in 12.5 MB, the views' way", oneBit, false, ViewsRoom, "loaded",
+       Way::Views},
+      // A progressive file keeps all its coefficients, whatever size it is drawn at:
+      // 600 MB with full-resolution colour is refused, a 50-megapixel photo with
+      // its colour halved (150 MB) gets past the check, to its short data.
+      {"progressive 4:4:4 JPEG 10000 x 10000, the saver's way",
+       WithFrameSize(fullColour, 10000, 10000), true, SaverRoom,
+       "JPEG picture needs too much memory to decode (572 MB; at most 256 MB)", Way::Saver},
+      {"progressive 4:4:4 JPEG 10000 x 10000, the views' way",
+       WithFrameSize(fullColour, 10000, 10000), true, ViewsRoom,
+       "JPEG picture needs too much memory to decode", Way::Views},
+      {"progressive 4:2:0 JPEG 8660 x 5774, the saver's way",
+       WithFrameSize(progressive, 8660, 5774), true, SaverRoom, "premature end of data segment",
+       Way::Saver},
+      {"progressive 4:2:0 JPEG 8660 x 5774, the views' way", WithFrameSize(progressive, 8660, 5774),
+       true, ViewsRoom, "premature end of data segment", Way::Views},
   };
   for (const auto& c : cases) {
-    EXPECT_NE(LoadWithMemoryCap(c.bytes, c.jpeg, c.room).find(c.answer), std::string::npos)
-        << c.what << ": " << LoadWithMemoryCap(c.bytes, c.jpeg, c.room);
+    const std::string answer = LoadWithMemoryCap(c.bytes, c.jpeg, c.room, c.way);
+    EXPECT_NE(answer.find(c.answer), std::string::npos) << c.what << ": " << answer;
+  }
+}
+
+// ---- pictures loaded no larger than they are drawn ----
+
+namespace {
+
+// A 24-bit bitmap with detail everywhere, its rows stored bottom-up or top-down.
+Bytes DetailedBitmap(int width, int height, bool topDown) {
+  const std::size_t rowBytes = static_cast<std::size_t>((3 * width + 3) / 4 * 4);
+  Bytes data;
+  for (int i = 0; i < height; ++i) {
+    const int y = topDown ? i : height - 1 - i;
+    Bytes row(rowBytes, 0);
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        row[static_cast<std::size_t>(3 * x + c)] = Sample(x, y, c);
+      }
+    }
+    data.insert(data.end(), row.begin(), row.end());
+  }
+  return BitmapFile(width, topDown ? -height : height, 24, BI_RGB, {}, data);
+}
+
+// Run-length data that paints runs and literals, moves right and up past rows
+// every ten rows, and ends the bitmap before its top rows: the rows it leaves
+// out must come out of the shrinking in colour 0 too.
+Bytes SkippingRleBitmap(int width, int height) {
+  Bytes data;
+  for (int y = 0; y < height * 3 / 4; ++y) {
+    if (y % 10 == 5) {
+      data.insert(data.end(), {0, 2, 3, 4});  // right 3, up 4
+      y += 4;
+    }
+    for (int x = 0; x < width; x += 9) {
+      data.insert(data.end(), {9, static_cast<std::uint8_t>(x + 3 * y)});
+    }
+    data.insert(data.end(), {0, 3, 200, 100, 50, 0});  // a literal of three, padded
+    data.insert(data.end(), {0, 0});                   // end of line
+  }
+  data.insert(data.end(), {0, 1});  // end of bitmap
+  return BitmapFile(width, height, 8, BI_RLE8, Colours256(), data);
+}
+
+TBitmap LoadBitmap(const Bytes& bytes, TPoint box, bool shrink) {
+  TBitmap picture;
+  picture.SetDrawBox(box.X, box.Y);
+  picture.SetShrinkToFit(shrink);
+  TMemoryStream stream = StreamOf(bytes);
+  picture.LoadFromStream(stream);
+  return picture;
+}
+
+}  // namespace
+
+// A bitmap loaded smaller has the very pixels the full picture drawn at that
+// size would have: the same averaging, whichever way its rows are stored.
+TEST(LoadedNoLargerThanDrawn, BitmapsAreAveragedDownAsTheirRowsAreRead) {
+  const TPoint screen{64, 48};
+  const struct {
+    const char* what;
+    Bytes bytes;
+    TPoint shrunk;   // to fit the screen (the saver)
+    TPoint reduced;  // a quarter, the smallest still as large as drawn (the builder's views)
+  } files[] = {
+      {"24-bit, bottom row first", DetailedBitmap(301, 203, false), {63, 43}, {76, 51}},
+      {"24-bit, top row first", DetailedBitmap(301, 203, true), {63, 43}, {76, 51}},
+      {"1-bit", OneBitBitmap(300, 190), {64, 40}, {75, 48}},
+      {"RLE8 with moves and an early end", SkippingRleBitmap(257, 170), {63, 42}, {65, 43}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    const TBitmap full = LoadBitmap(f.bytes, {}, false);
+    for (const auto& [size, shrink] : {std::pair{f.shrunk, true}, {f.reduced, false}}) {
+      const TBitmap kept = LoadBitmap(f.bytes, screen, shrink);
+      ASSERT_EQ((TPoint{kept.Width(), kept.Height()}), size) << shrink;
+      EXPECT_EQ(FullSizeOf(kept), (TPoint{full.Width(), full.Height()}));
+      TBitmap drawn;
+      drawn.SetSize(size.X, size.Y);
+      drawn.Canvas()->StretchDraw(Rect(0, 0, size.X, size.Y), full);
+      EXPECT_EQ(kept.Pixels(), drawn.Pixels()) << shrink;
+      EXPECT_FALSE(kept.Monochrome());  // black and white averaged are greys
+    }
+    // Where it fits the box, it loads as it is.
+    const TBitmap roomy = LoadBitmap(f.bytes, {400, 400}, true);
+    EXPECT_EQ(roomy.Pixels(), full.Pixels());
+    EXPECT_EQ(roomy.Monochrome(), full.Monochrome());
+  }
+  // Rows the run-length data moves past or leaves out are in colour 0 (green here).
+  const TBitmap skipping = LoadBitmap(SkippingRleBitmap(257, 170), {}, false);
+  for (const int fromBottom : {5, 8, 169}) {
+    EXPECT_EQ(skipping.Pixels().ColorAt(100, 169 - fromBottom), clLime) << fromBottom;
   }
 }
 
