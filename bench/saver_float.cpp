@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
   }
   RegisterPictureFormats();
   TApplication application(argc, argv);
-  ssheadF::SaverPath = argv[1];
-  const formats::PackHead pack = ssheadF::ReadPackSettings(ssheadF::SaverPath);
-  if (const auto problem = ssheadF::PackProblem(pack, ssheadF::SaverPath)) {
+  ssheadF::SaverFile.Open(argv[1], argv[1]);
+  const formats::PackHead pack = ssheadF::ReadPackSettings(ssheadF::SaverFile);
+  if (const auto problem = ssheadF::PackProblem(pack, argv[1])) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
   }

@@ -1,7 +1,14 @@
 #include "runtime/ssheadF.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "imaging/JPEGBitmap.h"
 #include "platform/Classes.h"
@@ -12,32 +19,126 @@
 namespace ssheadF {
 
 formats::SaverSettings SaverSettings;
-std::string SaverPath;
+TSaverFile SaverFile;
 TSSForm* SSForm = nullptr;
 bool MovingLeft = true;
 bool MovingUp = true;
 
+// ---- the saver file ----
+
+void TSaverFile::Open(const std::string& path, const std::string& name) {
+  name_ = name;  // what a message names, also when it cannot be opened
+  fd_ = FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd_.Valid()) {
+    throw EFOpenError("Cannot open file " + name);
+  }
+}
+
+void TSaverFile::OpenRunningProgram() {
+  // The link names the file the program was started from, and opening it opens
+  // that very image even after the name went to another file or went away.
+  Open("/proc/self/exe", ProgramFileName());
+}
+
+void TSaverFile::Close() {
+  fd_ = FileDescriptor();
+}
+
+std::int64_t TSaverFile::Size() {
+  struct stat info {};
+  if (!fd_.Valid() || ::fstat(fd_.Get(), &info) != 0) {
+    return 0;
+  }
+  return info.st_size;
+}
+
+std::int64_t TSaverFile::ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) {
+  if (!fd_.Valid()) {
+    return 0;
+  }
+  // By position, not by a shared file offset: no read depends on where another left it.
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::pread(fd_.Get(), buffer.data() + done, buffer.size() - done,
+                              static_cast<off_t>(position) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      throw EReadError("Stream read error");
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+formats::PackHead ReadPackSettings(TSaverFile& saverFile) {
+  return formats::ReadPackHead(saverFile);
+}
+
+// ---- the command line ----
+
 namespace {
 
-// The running saver file as the pack reader sees it.
-class SaverFile : public formats::PackSource {
- public:
-  explicit SaverFile(const std::string& path) : stream_(path, fmOpenRead | fmShareDenyNone) {}
-  std::int64_t Size() override { return stream_.Size(); }
-  std::int64_t ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) override {
-    stream_.Seek(position, TSeekOrigin::soBeginning);
-    return stream_.Read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
+// A window id as hosts write it: decimal, or hexadecimal after "0x".
+std::optional<unsigned long> WindowId(const char* text) {
+  if (text == nullptr || *text == '\0') {
+    return std::nullopt;
   }
+  char* end = nullptr;
+  const unsigned long id = std::strtoul(text, &end, 0);
+  if (*end != '\0' || id == 0) {
+    return std::nullopt;
+  }
+  return id;
+}
 
- private:
-  TFileStream stream_;
-};
+constexpr std::string_view WindowIdIs = "-window-id=";
+
+// Hosts write options with one dash or two: "--root" is "-root".
+std::string OneDash(const std::string& argument) {
+  return argument.starts_with("--") ? argument.substr(1) : argument;
+}
 
 }  // namespace
 
-formats::PackHead ReadPackSettings(const std::string& saverPath) {
-  SaverFile file(saverPath);
-  return formats::ReadPackHead(file);
+// "/S" (any case) first runs the saver on its own window. "-root" and
+// "-window-id ID" (also with two dashes, and "-window-id=ID") are how screen
+// lockers and XScreenSaver start a display program. A host that hands over its
+// window in XSCREENSAVER_WINDOW means that window when it says "-root" (its own
+// window covers the real root), so that window wins over the root and over the
+// saver's own. Anything else (configuration and preview requests) ends at once.
+TRunRequest ReadRunRequest(const std::vector<std::string>& arguments,
+                           const char* hostWindowVariable) {
+  TRunRequest request;
+  if (!arguments.empty() && UpperCase(arguments[0]) == "/S") {
+    request.Place = TShowPlace::OwnWindow;
+  }
+  std::optional<unsigned long> given;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string argument = OneDash(arguments[i]);
+    if (argument == "-root") {
+      request.Place = TShowPlace::RootWindow;
+    } else if (argument == "-window-id" && i + 1 < arguments.size()) {
+      if (const auto id = WindowId(arguments[++i].c_str())) {
+        given = id;
+      }
+    } else if (argument.starts_with(WindowIdIs)) {
+      if (const auto id = WindowId(argument.c_str() + WindowIdIs.size())) {
+        given = id;
+      }
+    }
+  }
+  const std::optional<unsigned long> handedOver = WindowId(hostWindowVariable);
+  if (given) {
+    request = {TShowPlace::HostWindow, *given};
+  } else if (request.Place != TShowPlace::Nowhere && handedOver) {
+    request = {TShowPlace::HostWindow, *handedOver};
+  }
+  return request;
 }
 
 std::optional<std::string> PackProblem(const formats::PackHead& pack,
@@ -77,14 +178,16 @@ TSSForm::TSSForm() : TSlideShowForm(SaverSettings, MovingLeft, MovingUp) {
 }
 
 void TSSForm::FormCreate() {
-  SaverPath = ProgramFileName();
   std::optional<std::string> problem;
   try {
-    const formats::PackHead pack = ReadPackSettings(SaverPath);
-    SaverSettings = pack.Settings;
-    problem = PackProblem(pack, SaverPath);
+    // Opened once: every picture is read from this file as it was at the start.
+    SaverFile.OpenRunningProgram();
+    const formats::PackHead pack = ReadPackSettings(SaverFile);
+    SaverSettings = formats::WithinDialogRanges(pack.Settings);
+    problem = PackProblem(pack, SaverFile.FileName());
   } catch (const std::exception& error) {
-    problem = "The screen saver " + ExtractFileName(SaverPath) + " cannot be read: " + error.what();
+    problem = "The screen saver " + ExtractFileName(SaverFile.FileName()) +
+              " cannot be read: " + error.what();
   }
   // A saver that cannot show its pack says so once and ends, before any window shows.
   if (problem) {
@@ -107,15 +210,22 @@ void TSSForm::FormActivate() {
 
 namespace {
 
+// "Picture 2 (DOG.JPG)": a name's NUL or other control characters show as "?",
+// so they neither cut the message short nor vanish from it.
+std::string PictureTitle(std::int32_t index, const formats::PictureSlot& slot) {
+  return "Picture " + std::to_string(index) + " (" + formats::PrintableName(slot.Name()) + ")";
+}
+
 // A picture's bytes in the running file, read as the decoder asks for them:
 // the stored picture is never held in memory beside its decoded pixels.
 class PictureBytes : public TStream {
  public:
-  PictureBytes(const formats::PictureSlot& slot, std::int32_t index) : file_(SaverPath) {
+  PictureBytes(formats::PackSource& file, const formats::PictureSlot& slot, std::int32_t index)
+      : file_(file) {
     const auto extent = formats::LocatePicture(slot, file_.Size());
     if (!extent) {
-      throw Exception("Picture " + std::to_string(index) + " (" + slot.Name() +
-                      ") cannot be read: it lies outside the screen saver file.");
+      throw Exception(PictureTitle(index, slot) +
+                      " cannot be read: it lies outside the screen saver file.");
     }
     start_ = extent->Start;
     size_ = extent->Size;
@@ -142,7 +252,7 @@ class PictureBytes : public TStream {
   std::int64_t Size() override { return size_; }
 
  private:
-  SaverFile file_;
+  formats::PackSource& file_;
   std::int64_t start_ = 0;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
@@ -170,7 +280,7 @@ void TSSForm::LoadPicture() {
   }
   const formats::PictureSlot& slot =
       SaverSettings.Pictures[static_cast<std::size_t>(PictureIndex - 1)];
-  PictureBytes PictureStream(slot, PictureIndex);
+  PictureBytes PictureStream(SaverFile, slot, PictureIndex);
   TBitmap BmpPicture;
   TJPEGBitmap JpegPicture;
 
@@ -186,8 +296,7 @@ void TSSForm::LoadPicture() {
   } catch (const std::exception& error) {
     RestorePicture(shown);
     // The loader's own words, and which picture they are about.
-    throw Exception("Picture " + std::to_string(PictureIndex) + " (" + slot.Name() +
-                    ") cannot be shown: " + error.what());
+    throw Exception(PictureTitle(PictureIndex, slot) + " cannot be shown: " + error.what());
   }
   const TBitmap& picture = *decoded;
 
@@ -214,7 +323,7 @@ void TSSForm::RestorePicture(std::int32_t index) {
   }
   try {
     const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(index - 1)];
-    PictureBytes stream(slot, index);
+    PictureBytes stream(SaverFile, slot, index);
     TBitmap BmpPicture;
     TJPEGBitmap JpegPicture;
     EnhImage1->Picture()->Assign(&DecodePicture(slot, stream, BmpPicture, JpegPicture, *Panel1));

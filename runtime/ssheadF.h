@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "formats/Pack.h"
 #include "formats/SaverSettings.h"
+#include "platform/Classes.h"
 #include "runtime/SlideShow.h"
 
 class TSSForm : public TSlideShowForm {
@@ -34,17 +37,56 @@ class TSSForm : public TSlideShowForm {
 
 namespace ssheadF {
 
+// A saver file opened once and read at any position through that one
+// descriptor: the file stays what it was while the show runs, even when the
+// project is compiled again (the new file takes its name) or it is deleted.
+class TSaverFile : public formats::PackSource {
+ public:
+  // Raises EFOpenError "Cannot open file NAME"; name is the file as the user knows it.
+  void Open(const std::string& path, const std::string& name);
+  // The running program's own image, whatever became of the name it was started by.
+  void OpenRunningProgram();
+  void Close();
+  bool IsOpen() const { return fd_.Valid(); }
+  const std::string& FileName() const { return name_; }
+
+  // A file not open reads as empty.
+  std::int64_t Size() override;
+  // Raises EReadError when the system cannot read the file.
+  std::int64_t ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) override;
+
+ private:
+  FileDescriptor fd_;
+  std::string name_;
+};
+
+// Where the command line asks the show to be drawn.
+enum class TShowPlace {
+  Nowhere,     // not a request to run: the program ends at once
+  OwnWindow,   // "/S": the saver's own full-screen window
+  RootWindow,  // the screen's root window
+  HostWindow,  // a window of the host, by its id
+};
+struct TRunRequest {
+  TShowPlace Place = TShowPlace::Nowhere;
+  unsigned long HostWindow = 0;  // for TShowPlace::HostWindow
+};
+// arguments are the program's parameters behind its name; hostWindowVariable is
+// XSCREENSAVER_WINDOW's value, or nullptr when it is not set.
+TRunRequest ReadRunRequest(const std::vector<std::string>& arguments,
+                           const char* hostWindowVariable);
+
 // The settings of the running saver, read once at start-up.
 extern formats::SaverSettings SaverSettings;
-// The running saver file, read again for every picture.
-extern std::string SaverPath;
+// The running saver's file, open from start-up to the end.
+extern TSaverFile SaverFile;
 extern TSSForm* SSForm;
 // The float direction: towards the left edge, towards the top edge.
 extern bool MovingLeft;
 extern bool MovingUp;
 
 // Reads the settings record at PackOffset; bytes the file lacks stay zero.
-formats::PackHead ReadPackSettings(const std::string& saverPath);
+formats::PackHead ReadPackSettings(TSaverFile& saverFile);
 
 // What makes a pack unusable, in words for the user; nothing when it can be shown.
 std::optional<std::string> PackProblem(const formats::PackHead& pack, const std::string& saverPath);

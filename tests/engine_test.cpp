@@ -60,13 +60,15 @@ class EngineTest : public ::testing::Test {
     }
     Application->MessageBoxHandler = saved_;
     FixRandomSeed(std::nullopt);
-    std::filesystem::remove(SaverPath);
+    std::filesystem::remove(SaverFile.FileName());
+    SaverFile.Close();
     ShowMouseCursor();
   }
 
   // Builds the window on an 800 x 600 screen and starts the show, without waiting for anything.
   void Start(const std::vector<Slot>& pictures) {
-    SaverPath = WriteSaver(settings_, pictures);
+    const std::string path = WriteSaver(settings_, pictures);
+    SaverFile.Open(path, path);
     SaverSettings = settings_;
     form_ = new TSSForm();  // owned by the application
     form_->SetBounds(0, 0, 800, 600);
@@ -209,7 +211,8 @@ TEST_F(EngineTest, ASinglePictureIsLoadedOnce) {
   settings_.RandomTimes = 1;
   settings_.RandomSeconds = 1;
   Start({{"A.BMP", Picture(100, 50)}});
-  std::filesystem::resize_file(SaverPath, formats::PackOffset);  // any further load would fail
+  // Cut behind the record: any further load would fail.
+  std::filesystem::resize_file(SaverFile.FileName(), formats::PackOffset);
   const TPoint first = At();
   Ticks(3);
   EXPECT_TRUE(errors_.empty());

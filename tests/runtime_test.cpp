@@ -27,11 +27,18 @@ std::vector<std::uint8_t> PackWithCount(std::int32_t count) {
   return {bytes.begin(), bytes.end()};
 }
 
+// The settings record of the saver file at path.
+formats::PackHead ReadPackOf(const std::string& path) {
+  TSaverFile file;
+  file.Open(path, path);
+  return ReadPackSettings(file);
+}
+
 }  // namespace
 
 TEST(PackReading, ReadsTheRecordBehindTheStub) {
   const std::string path = MakeSaverFile(PackWithCount(3));
-  const formats::PackHead pack = ReadPackSettings(path);
+  const formats::PackHead pack = ReadPackOf(path);
   EXPECT_EQ(pack.BytesRead, 235);
   EXPECT_EQ(pack.Settings.PictureCount, 3);
   EXPECT_EQ(pack.Settings.FloatSpeed, 990);
@@ -56,7 +63,7 @@ TEST(PackReading, UnusablePacksAreNamedNotShown) {
   };
   for (const auto& c : cases) {
     const std::string path = MakeSaverFile(c.pack);
-    const auto problem = PackProblem(ReadPackSettings(path), path);
+    const auto problem = PackProblem(ReadPackOf(path), path);
     ASSERT_TRUE(problem.has_value()) << c.what;
     EXPECT_NE(problem->find(c.says), std::string::npos) << *problem;
     EXPECT_NE(problem->find(std::filesystem::path(path).filename().string()), std::string::npos);
@@ -64,7 +71,7 @@ TEST(PackReading, UnusablePacksAreNamedNotShown) {
   }
   for (const int count : {1, 10}) {
     const std::string path = MakeSaverFile(PackWithCount(count));
-    EXPECT_FALSE(PackProblem(ReadPackSettings(path), path).has_value()) << count;
+    EXPECT_FALSE(PackProblem(ReadPackOf(path), path).has_value()) << count;
     std::filesystem::remove(path);
   }
 }
@@ -99,5 +106,109 @@ TEST(SaverWindow, DesignAndSettingsApplied) {
     form->Close();
     EXPECT_GE(CursorDisplayCount(), 0);
     Application->ProcessMessages();
+  }
+}
+
+TEST(SaverFile, KeepsReadingWhatItOpenedWhenTheFileIsReplacedThenDeleted) {
+  const std::string path = MakeSaverFile(PackWithCount(3));
+  TSaverFile file;
+  file.Open(path, path);
+  // Compiled again: the new saver takes the name in one step, as the compiler puts it in place.
+  const std::string next = path + ".next";
+  testing_files::WriteSaverFile(next, testing_files::BlankStub(), PackWithCount(7));
+  std::filesystem::rename(next, path);
+  EXPECT_EQ(ReadPackSettings(file).Settings.PictureCount, 3);
+  std::filesystem::remove(path);
+  const formats::PackHead pack = ReadPackSettings(file);
+  EXPECT_EQ(pack.BytesRead, 235);
+  EXPECT_EQ(pack.Settings.PictureCount, 3);
+  EXPECT_EQ(file.Size(), formats::PackOffset + 235);
+}
+
+TEST(SaverWindow, PictureMessagesShowTheWholeNameWithItsNulBytes) {
+  // A slot's name may hold NUL bytes; a message must neither end at one nor hide it.
+  const std::string name("A\0B.BMP", 7);
+  formats::SaverSettings settings = formats::NewProjectSettings();
+  const std::vector<std::uint8_t> pack =
+      testing_files::MakePack(settings, {{name, {'n', 'o', 't', ' ', 'B', 'M'}}});
+  const std::string path = MakeSaverFile(pack);
+  formats::SaverSettings outside = settings;
+  outside.Pictures[0].Size = 1 << 20;
+  const struct {
+    const char* what;
+    formats::SaverSettings settings;
+    const char* says;
+  } cases[] = {
+      {"not a picture", settings, "Picture 1 (A?B.BMP) cannot be shown: "},
+      {"beyond the file", outside,
+       "Picture 1 (A?B.BMP) cannot be read: it lies outside the screen saver file."},
+  };
+  SaverFile.Open(path, path);
+  for (const auto& c : cases) {
+    SaverSettings = c.settings;
+    auto* form = new TSSForm();  // owned by the application
+    form->PictureIndex = 1;
+    try {
+      form->LoadPicture();
+      ADD_FAILURE() << c.what << ": the picture loaded";
+    } catch (const std::exception& error) {
+      EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos)
+          << c.what << ": " << error.what();
+    }
+    form->Release();
+    Application->ProcessMessages();
+  }
+  SaverFile.Close();
+  std::filesystem::remove(path);
+}
+
+TEST(RunRequest, LockerCommandLines) {
+  using enum TShowPlace;
+  const struct {
+    std::vector<std::string> arguments;
+    const char* hostWindow;  // XSCREENSAVER_WINDOW; nullptr: not set
+    TShowPlace place;
+    unsigned long window;
+  } cases[] = {
+      {{"/S"}, nullptr, OwnWindow, 0},
+      {{"/s", "more", "words"}, nullptr, OwnWindow, 0},
+      {{"/S"}, "0x400001", HostWindow, 0x400001},
+      {{"/S"}, "junk", OwnWindow, 0},
+      {{"-root"}, nullptr, RootWindow, 0},
+      {{"--root"}, nullptr, RootWindow, 0},
+      {{"-root"}, "", RootWindow, 0},
+      // A locker that hands over its window and says -root means its window.
+      {{"-root"}, "4194305", HostWindow, 4194305},
+      {{"--root"}, "0x2a", HostWindow, 0x2a},
+      {{"-window-id", "0x1a"}, nullptr, HostWindow, 0x1a},
+      {{"--window-id", "26"}, nullptr, HostWindow, 26},
+      {{"--window-id=0x1a"}, nullptr, HostWindow, 0x1a},
+      {{"-window-id", "0x1a"}, "0x99", HostWindow, 0x1a},  // the window named on the line
+      // Configuration, preview and anything else: no show.
+      {{}, nullptr, Nowhere, 0},
+      {{}, "0x400001", Nowhere, 0},
+      {{"/C"}, "0x400001", Nowhere, 0},
+      {{"/P", "123"}, nullptr, Nowhere, 0},
+      {{"/S:123"}, nullptr, Nowhere, 0},
+      {{"-S"}, nullptr, Nowhere, 0},
+      {{"---root"}, nullptr, Nowhere, 0},
+      {{"-rooted"}, nullptr, Nowhere, 0},
+      {{"root"}, nullptr, Nowhere, 0},
+      {{"-window-id"}, nullptr, Nowhere, 0},
+      {{"-window-id", "junk"}, "0x400001", Nowhere, 0},
+      {{"-window-id", "0"}, nullptr, Nowhere, 0},
+      {{"-window-id", "12x"}, nullptr, Nowhere, 0},
+      {{"--window-id="}, nullptr, Nowhere, 0},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& argument : c.arguments) {
+      line += " " + argument;
+    }
+    const TRunRequest request = ReadRunRequest(c.arguments, c.hostWindow);
+    EXPECT_EQ(request.Place, c.place) << line << " with " << (c.hostWindow ? c.hostWindow : "-");
+    if (c.place == HostWindow) {
+      EXPECT_EQ(request.HostWindow, c.window) << line;
+    }
   }
 }

@@ -706,8 +706,22 @@ void TApplication::HelpContext(int context) {
   }
 }
 
+bool TApplication::BoxesOnScreen() const {
+  return connection_ != nullptr && !Hosted();
+}
+
+void TApplication::ShowException(const std::string& message) {
+  // With no box to show, the error stream's line is the whole report: once, not
+  // again as the box's stand-in.
+  if (!BoxesOnScreen() && !MessageBoxHandler) {
+    WriteErrorLine(Title + ": " + message);
+    return;
+  }
+  TCustomApplication::ShowException(message);
+}
+
 TModalResult TApplication::ShowBoxOnScreen(const TMessageBoxRequest& request) {
-  if (Hosted()) {
+  if (!BoxesOnScreen()) {
     // The host owns the screen and the input: no box of ours goes over it.
     WriteErrorLine(request.Caption + ": " + request.Text);
     return mrOk;

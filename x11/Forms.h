@@ -132,6 +132,8 @@ class TApplication final : public TCustomApplication {
   void HelpContext(int context) override;
 
   bool ChooseColor(TColor& color) override;
+  // Written to the error stream, and shown in a box where one can show.
+  void ShowException(const std::string& message) override;
 
   // Tests answer help requests here.
   std::function<void(int)> HelpHandler;
@@ -144,6 +146,8 @@ class TApplication final : public TCustomApplication {
   // left alone, no input taken. Ends in order when that window goes.
   void HostIn(unsigned long window);
   bool Hosted() const;
+  // False when hosted (the host owns the screen) or without a display.
+  bool BoxesOnScreen() const;
   // The root window of the screen (0 without a display).
   unsigned long RootWindowId() const;
   // The screen's size (640 x 480 where there is no display).

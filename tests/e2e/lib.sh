@@ -117,6 +117,14 @@ wait_for_exit() {
   fail "process $pid still running after ${seconds}s"
 }
 
+# as_user [NAME=VALUE...] COMMAND...: runs it as the unprivileged user nobody, in a
+# plain environment (the display, HOME=$WORK/home, which the caller makes, and the
+# settings given): screen lockers and XScreenSaver run savers only for a desktop user.
+as_user() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i DISPLAY="$DISPLAY" HOME="$WORK/home" PATH=/usr/bin:/bin "$@"
+}
+
 # screenshot FILE: the whole screen.
 screenshot() {
   import -window root "$1"

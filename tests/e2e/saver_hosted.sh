@@ -73,13 +73,60 @@ wait_for_exit "$pid" 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "the saver ended with status $EXIT_STATUS when its host window went"
 echo "ok: the host's window taken away ends the saver with status 0"
 
+# ---- the lines screen lockers start a display program with ----
+# XScreenSaver 6 writes "--root" for a "-root" line; xsecurelock starts "-root"
+# with its window in XSCREENSAVER_WINDOW, which wins: that window is the screen it shows.
+# Each in a fresh host window, so nothing of the one before is seen there.
+for case in "H:-root" "H:--root" ":--window-id H" ":--window-id=H"; do
+  host 100 100 400 300
+  case=${case//H/$host_id}
+  line=${case#*:}
+  # shellcheck disable=SC2086
+  XSCREENSAVER_WINDOW=${case%%:*} "$WORK/H.SCR" $line 2>"$WORK/err" &
+  pid=$!
+  CHILD_PIDS+=("$pid")
+  wait_until 5 "'$line' (XSCREENSAVER_WINDOW=${case%%:*}): the show is not inside the host's window only" \
+    inside_only
+  kill -TERM "$pid"
+  wait_for_exit "$pid"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "'$line': SIGTERM ended it with status $EXIT_STATUS"
+  kill "$host_pid"
+  echo "ok: '$line' (XSCREENSAVER_WINDOW=${case%%:*}) draws into the host's window"
+done
+
 "$WORK/H.SCR" -root 2>"$WORK/err" &
 pid=$!
 CHILD_PIDS+=("$pid")
-whole() {
+# fills_root RRGGBB: the background of that colour fills the root window.
+fills_root() {
   screenshot "$WORK/root.png"
-  [ "$("$probe" "$WORK/root.png" 000000 336699 | cut -d' ' -f1-4)" = "0 0 800 600" ]
+  [ "$("$probe" "$WORK/root.png" 000000 "$1" | cut -d' ' -f1-4)" = "0 0 800 600" ]
 }
-wait_until 5 "-root: the show does not fill the root window" whole
+wait_until 5 "-root: the show does not fill the root window" fills_root 336699
 echo "ok: -root draws on the whole root window"
 stopped_in_order
+
+# In another colour, as the root window keeps what the one before drew.
+make_saver "$WORK/G.SCR" color=00669933 random-seconds=1 random-times=1 "$WORK/A.BMP"
+XSCREENSAVER_WINDOW= "$WORK/G.SCR" --root 2>"$WORK/err" &
+pid=$!
+CHILD_PIDS+=("$pid")
+wait_until 5 "--root: the show does not fill the root window" fills_root 339966
+kill -TERM "$pid"
+wait_for_exit "$pid"
+echo "ok: --root draws on the whole root window"
+
+# ---- a damaged pack, hosted: its message once on the error stream, no box, status 1 ----
+make_saver "$WORK/ELEVEN.SCR" color=00996633 count=11 "$WORK/A.BMP"
+host 100 100 400 300
+for case in "$host_id:/S" ":-root"; do
+  line=${case#*:}
+  XSCREENSAVER_WINDOW=${case%%:*} "$WORK/ELEVEN.SCR" "$line" 2>"$WORK/err" &
+  pid=$!
+  CHILD_PIDS+=("$pid")
+  wait_for_exit "$pid" 5
+  [ "$EXIT_STATUS" -eq 1 ] || fail "'$line', damaged pack: status $EXIT_STATUS, not 1"
+  grep -q "lists 11 pictures" "$WORK/err" || fail "'$line': the damaged pack was not named"
+  [ "$(grep -c . "$WORK/err")" -eq 1 ] || fail "'$line': the message came more than once"
+  echo "ok: '$line' (XSCREENSAVER_WINDOW=${case%%:*}) with a damaged pack: one message, status 1"
+done
