@@ -6,6 +6,7 @@
 
 #include "imaging/JPEGBitmap.h"
 #include "platform/Forms.h"
+#include "platform/SysUtils.h"
 #include "runtime/ssheadF.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
   }
   TApplication application(argc, argv);
   application.Title = "Lumora screen saver";
+  // Without a display the show would run where no one sees it, and never end.
+  if (application.Connection() == nullptr) {
+    const char* display = std::getenv("DISPLAY");
+    WriteErrorLine(application.Title + ": no X display to show the screen saver on (DISPLAY=" +
+                   (display != nullptr ? display : "") + ")");
+    return 1;
+  }
   if (request.Place == ssheadF::TShowPlace::HostWindow) {
     application.HostIn(request.HostWindow);
   } else if (request.Place == ssheadF::TShowPlace::RootWindow) {

@@ -32,3 +32,10 @@ for args in "/S" "/s" "/S x" "/s extra words"; do
   [ "$status" -eq 0 ] || fail "'$args' ended with status $status: $(cat "$WORK/err")"
   echo "ok: '$args' runs the saver"
 done
+
+# With no display to show on, it says so and ends, rather than running unseen forever.
+status=0
+DISPLAY= timeout 10 "$WORK/TEST.SCR" /S 2>"$WORK/err" || status=$?
+[ "$status" -eq 1 ] || fail "without a display it ended with status $status"
+grep -q "no X display" "$WORK/err" || fail "without a display it did not say so"
+echo "ok: without a display it says so and ends"
