@@ -188,8 +188,8 @@ void CheckBudget(const jpeg_decompress_struct& cinfo, bool multipleScans) {
   if (working > MaxDecoderWorkingBytes) {
     constexpr std::int64_t MiB = std::int64_t{1} << 20;
     throw EJPEGError("JPEG picture needs too much memory to decode (" +
-                     std::to_string(working / MiB) + " MB; at most " +
-                     std::to_string(MaxDecoderWorkingBytes / MiB) + " MB)");
+                     std::to_string(working / MiB) + " MiB; at most " +
+                     std::to_string(MaxDecoderWorkingBytes / MiB) + " MiB)");
   }
 }
 

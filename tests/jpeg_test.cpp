@@ -597,7 +597,7 @@ TEST(HostileHeaders, RefusedWithAClearMessageOrLoadedWithinTheirRoom) {
       // its colour halved (150 MB) gets past the check, to its short data.
       {"progressive 4:4:4 JPEG 10000 x 10000, the saver's way",
        WithFrameSize(fullColour, 10000, 10000), true, SaverRoom,
-       "JPEG picture needs too much memory to decode (572 MB; at most 256 MB)", Way::Saver},
+       "JPEG picture needs too much memory to decode (572 MiB; at most 256 MiB)", Way::Saver},
       {"progressive 4:4:4 JPEG 10000 x 10000, the views' way",
        WithFrameSize(fullColour, 10000, 10000), true, ViewsRoom,
        "JPEG picture needs too much memory to decode", Way::Views},
