@@ -12,7 +12,8 @@ make_project() {
   mkdir -p "$1"
   local names=()
   for i in 0 1 2 3 4 5 6 7 8 9; do
-    head -c $(($2 * 1024 * 1024 / 10)) /dev/urandom >"$1/PIC$i.BMP"
+    # A bitmap's signature, then noise: the compiler takes only pictures.
+    { printf BM; head -c $(($2 * 1024 * 1024 / 10 - 2)) /dev/urandom; } >"$1/PIC$i.BMP"
     names+=("PIC$i.BMP")
   done
   "$bin/make_pack" project "$1/SHOW.SSJ" "${names[@]}"
