@@ -20,6 +20,8 @@ PackHead ReadPackHead(PackSource& file, std::int64_t packStart) {
   PackHead head;
   head.BytesRead = std::max<std::int64_t>(0, file.ReadAt(packStart, bytes));
   head.Settings = DecodeSettings(std::span(bytes.data(), static_cast<std::size_t>(head.BytesRead)));
+  head.FileSize = file.Size();
+  head.PackStart = packStart;
   return head;
 }
 

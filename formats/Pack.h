@@ -39,6 +39,8 @@ class BytesPackSource : public PackSource {
 struct PackHead {
   SaverSettings Settings;
   std::int64_t BytesRead = 0;
+  std::int64_t FileSize = 0;   // of the whole file, when it was read
+  std::int64_t PackStart = 0;  // where in the file the pack begins
 };
 
 // Bytes the file lacks stay zero.

@@ -154,6 +154,16 @@ std::optional<std::string> PackProblem(const formats::PackHead& pack,
     return "The picture pack of the screen saver " + name + " is damaged: it lists " +
            std::to_string(count) + " pictures, where a screen saver holds 1 to 10." + remedy;
   }
+  // A file cut short (a copy or a download that stopped) could show none of
+  // the pictures behind the cut: said once here, not at every turn of the show.
+  for (std::int32_t index = 1; index <= count; ++index) {
+    const formats::PictureSlot& slot = pack.Settings.Pictures[static_cast<std::size_t>(index - 1)];
+    if (!formats::LocatePicture(slot, pack.FileSize, pack.PackStart)) {
+      return "The picture pack of the screen saver " + name + " is damaged: picture " +
+             std::to_string(index) + " (" + formats::PrintableName(slot.Name()) +
+             ") lies outside the file, which was cut short or changed." + remedy;
+    }
+  }
   return std::nullopt;
 }
 

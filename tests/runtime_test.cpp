@@ -27,6 +27,15 @@ std::vector<std::uint8_t> PackWithCount(std::int32_t count) {
   return {bytes.begin(), bytes.end()};
 }
 
+// A pack of two pictures whose file ends inside the second.
+std::vector<std::uint8_t> CutPicture() {
+  formats::SaverSettings settings = formats::NewProjectSettings();
+  auto pack = testing_files::MakePack(
+      settings, {{"A.BMP", testing_files::Bytes(40, 1)}, {"B.BMP", testing_files::Bytes(40, 2)}});
+  pack.resize(pack.size() - 1);
+  return pack;
+}
+
 // The settings record of the saver file at path.
 formats::PackHead ReadPackOf(const std::string& path) {
   TSaverFile file;
@@ -60,6 +69,8 @@ TEST(PackReading, UnusablePacksAreNamedNotShown) {
       {"no pictures", PackWithCount(0), "lists 0 pictures"},
       {"eleven pictures", PackWithCount(11), "lists 11 pictures"},
       {"negative count", PackWithCount(-1), "lists -1 pictures"},
+      {"a picture behind the end of the file", CutPicture(),
+       "picture 2 (B.BMP) lies outside the file, which was cut short or changed"},
   };
   for (const auto& c : cases) {
     const std::string path = MakeSaverFile(c.pack);
