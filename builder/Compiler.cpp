@@ -9,6 +9,7 @@
 
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
+#include "builder/SMWaitF.h"
 #include "platform/ScopeExit.h"
 #include "platform/SysUtils.h"
 
@@ -35,6 +36,15 @@ class PackFileSink : public formats::PackSink {
   }
   void Rewind() override { PackFile.Seek(0); }
 };
+
+// A failure of the compile in its box. The wait window, which stays on top,
+// goes first: it would cover the box's OK button.
+void ShowCompileError(const std::string& message) {
+  if (SMWaitF::WaitForm != nullptr) {
+    SMWaitF::WaitForm->Hide();
+  }
+  ShowErrorBox(message);
+}
 
 // AppendToPackFile's result code as an error that names the file.
 void CheckAppend(int code, const std::string& source, const std::string& target) {
@@ -91,7 +101,7 @@ std::optional<std::string> PictureContentProblem(int index, const std::string& n
 // the reason) when one is not.
 std::optional<formats::NameList> CheckedPictures() {
   if (const auto problem = ProjectPicturesProblem(ProjectRec)) {
-    ShowErrorBox(*problem);
+    ShowCompileError(*problem);
     return std::nullopt;
   }
   formats::NameList names;
@@ -113,14 +123,14 @@ std::optional<formats::NameList> CheckedPictures() {
       problem = PictureLabel(index, name) + " cannot be read: " + error.what();
     }
     if (problem) {
-      ShowErrorBox(*problem);
+      ShowCompileError(*problem);
       return std::nullopt;
     }
     total += size;
     if (total > formats::PackSizeMax) {
-      ShowErrorBox("The pictures up to " + PictureLabel(index, name) +
-                   " together are larger than a screen saver can hold (" +
-                   std::to_string(formats::PackSizeMax) + " bytes).");
+      ShowCompileError("The pictures up to " + PictureLabel(index, name) +
+                       " together are larger than a screen saver can hold (" +
+                       std::to_string(formats::PackSizeMax) + " bytes).");
       return std::nullopt;
     }
     names.AddUniqueName(name);
@@ -178,7 +188,7 @@ bool CompileSaver() {
     pack = std::move(PackFile);
     const std::string stub = ProgramDir + "LUMORA.BIN";
     if (!FileExists(stub)) {
-      ShowErrorBox("The file " + stub + "' was not found.");
+      ShowCompileError("The file " + stub + "' was not found.");
       return false;
     }
     PackFile.RewriteTemporary(saverName);
@@ -190,9 +200,9 @@ bool CompileSaver() {
     PackFile.Close();
     return true;
   } catch (const ECompileError& error) {
-    ShowErrorBox(error.what());
+    ShowCompileError(error.what());
   } catch (const std::exception& error) {
-    ShowErrorBox("The screen saver " + saverName + " could not be written: " + error.what());
+    ShowCompileError("The screen saver " + saverName + " could not be written: " + error.what());
   }
   return false;
 }

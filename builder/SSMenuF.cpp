@@ -285,6 +285,9 @@ void TSSMenuForm::CompileBtnClick() {
   while (!WaitElapsed) {
     Application->HandleMessage();
   }
+  if (wait != nullptr) {
+    wait->Hide();  // it stays on top, and would cover the box
+  }
   MessageDlg(CompiledMessage(), TMsgDlgType::mtInformation, mbOK | mbHelp, 310);
 }
 

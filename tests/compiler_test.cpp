@@ -11,6 +11,7 @@
 
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
+#include "builder/SMWaitF.h"
 #include "builder/SSMenuF.h"
 #include "platform/Classes.h"
 #include "platform/ScopeExit.h"
@@ -171,6 +172,18 @@ TEST_F(CompilerTest, TheCompileButtonWaitsASecondThenTellsWhereTheSaverIs) {
   Slots({"A.BMP"});
   TSSMenuForm* form = nullptr;
   Application->CreateForm(form);
+  Application->CreateForm(SMWaitF::WaitForm);
+  const ScopeExit noWait([] {
+    SMWaitF::WaitForm->Release();
+    SMWaitF::WaitForm = nullptr;
+  });
+  // The wait window stays on top: it must be gone before any box shows, or it covers it.
+  std::vector<bool> waitShownUnderBox;
+  Application->MessageBoxHandler = [&](const TMessageBoxRequest& box) {
+    boxes_.push_back(box);
+    waitShownUnderBox.push_back(SMWaitF::WaitForm->Visible());
+    return mrOk;
+  };
   ProgramDir = programDir_;  // the window's creation points it at the builder's own folder
   QElapsedTimer clock;
   clock.start();
@@ -189,6 +202,8 @@ TEST_F(CompilerTest, TheCompileButtonWaitsASecondThenTellsWhereTheSaverIs) {
   Slots({"GONE.BMP"});
   form->CompileBtn->Click();  // a failed compile: its box only, no success message
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The graphic GONE.BMP was not found."});
+  EXPECT_EQ(waitShownUnderBox, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(SMWaitF::WaitForm->Visible());
   form->Release();
   Application->ProcessMessages();
 }
