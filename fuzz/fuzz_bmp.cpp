@@ -22,22 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EStreamError&) {
   }
 
-  constexpr int BoxWidth = 37;
-  constexpr int BoxHeight = 23;
-  stream.SetPosition(0);
-  TBitmap shrunk;
-  shrunk.SetDrawBox(BoxWidth, BoxHeight);
-  shrunk.SetShrinkToFit(true);
-  try {
-    shrunk.LoadFromStream(stream);
-    const TPoint fitted =
-        ScaledToFit(shrunk.FullWidth(), shrunk.FullHeight(), BoxWidth, BoxHeight, false);
-    if ((shrunk.Width() > BoxWidth || shrunk.Height() > BoxHeight) && fitted.X > 0 &&
-        fitted.Y > 0) {
-      __builtin_trap();
-    }
-  } catch (const EInvalidGraphic&) {
-  } catch (const EStreamError&) {
-  }
+  LoadShrunkNoLargerThanTheBox<TBitmap>(stream);
   return 0;
 }
