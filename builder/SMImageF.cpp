@@ -6,6 +6,7 @@
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
 #include "builder/SMfindf.h"
+#include "platform/ScopeExit.h"
 
 namespace {
 
@@ -152,11 +153,21 @@ void CommitImageList() {
 }
 
 void EditImageList() {
+  // Select and Remove change the slots at once; leaving without OK (the close
+  // box, Esc) puts them back, as any dialog's Cancel does.
+  const auto slotsBefore = ProjectRec.Pictures;
   const auto form = MakeForm<TSSAddForm>();
   form->CurrentSlot = 1;
   form->SlotRadios[0]->SetChecked(true);
   form->ShowSlots();
+  bool committed = false;
+  const ScopeExit restore([&] {
+    if (!committed) {
+      ProjectRec.Pictures = slotsBefore;
+    }
+  });
   if (form->ShowModal() == mrOk) {
+    committed = true;
     CommitImageList();
   }
 }

@@ -37,7 +37,8 @@ class TSSAddForm : public TForm {
   void BitBtn5Click();  // Locate
 };
 
-// Runs the editor; OK packs the slots, counts them and saves the project.
+// Runs the editor; OK packs the slots, counts them and saves the project. The
+// close box and Esc leave the slots as they were when it opened.
 void EditImageList();
 // Drops the slots whose files are missing, packs the rest to the front in their
 // order, sets PictureCount and saves the project file.

@@ -521,21 +521,48 @@ TEST_F(PicturesTest, EditorSlotsBySelectViewRemoveAndLocate) {
   EXPECT_EQ(ProjectRec.PictureCount, 1);
 }
 
-TEST_F(PicturesTest, EditorCloseBoxSkipsTheCommit) {
+TEST_F(PicturesTest, EditorClosedWithoutOkLeavesTheSlotsAsTheyWere) {
   ProjectFile = "SHOW.SSJ";
   std::ofstream(dir_ / "A.BMP") << "x";
-  ProjectRec.Pictures[0].SetName("A.BMP");
-  ProjectRec.Pictures[1].SetName("A.BMP");
-  ProjectRec.PictureCount = 2;
-  Application->ModalFormHandler = [](TForm& form) {
-    auto& editor = dynamic_cast<TSSAddForm&>(form);
-    editor.BitBtn4->Click();          // slot 1 emptied: a gap
-    editor.SetModalResult(mrCancel);  // the close box
+  std::ofstream(dir_ / "B.BMP") << "x";
+  const struct {
+    const char* what;
+    std::function<void(TSSAddForm&)> change;
+  } cases[] = {
+      {"slot 1 removed", [](TSSAddForm& editor) { editor.BitBtn4->Click(); }},
+      {"a picture added to slot 3",
+       [](TSSAddForm& editor) {
+         editor.SlotRadios[2]->SetChecked(true);
+         editor.CurrentSlot = 3;
+         Application->ModalFormHandler = [](TForm& picker) {
+           dynamic_cast<TGetGraphicForm&>(picker).Edit1->SetText("B.BMP");
+           picker.SetModalResult(mrOk);
+         };
+         editor.BitBtn2->Click();
+         EXPECT_EQ(editor.SlotEdits[2]->Text(), "B.BMP");
+       }},
   };
-  EditImageList();
-  EXPECT_EQ(SlotNames(), Names({"", "A.BMP"}));
-  EXPECT_EQ(ProjectRec.PictureCount, 2);
-  EXPECT_FALSE(fs::exists(dir_ / "SHOW.SSJ"));  // nothing saved
+  for (const auto& c : cases) {
+    for (const bool byKey : {false, true}) {
+      ProjectRec = formats::NewProjectSettings();
+      ProjectRec.Pictures[0].SetName("A.BMP");
+      ProjectRec.Pictures[1].SetName("A.BMP");
+      ProjectRec.PictureCount = 2;
+      const formats::SaverSettings before = ProjectRec;
+      keys::WithModalOnScreen([] { EditImageList(); },
+                              [&](TForm& form) {
+                                auto& editor = dynamic_cast<TSSAddForm&>(form);
+                                c.change(editor);
+                                if (byKey) {
+                                  keys::Press(&editor, Qt::Key_Escape);
+                                } else {
+                                  editor.Close();  // what the close box does
+                                }
+                              });
+      EXPECT_EQ(ProjectRec, before) << c.what << (byKey ? ", Esc" : ", close box");
+      EXPECT_FALSE(fs::exists(dir_ / "SHOW.SSJ")) << c.what;  // nothing saved
+    }
+  }
 }
 
 TEST_F(PicturesTest, EditorByMouseAndKeyboard) {
