@@ -1,10 +1,13 @@
 // The screen saver stub: copied into every saver file, with the pack behind it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "imaging/JPEGBitmap.h"
+#include "platform/Classes.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 #include "runtime/ssheadF.h"
@@ -15,6 +18,13 @@ int main(int argc, char** argv) {
   const ssheadF::TRunRequest request =
       ssheadF::ReadRunRequest(arguments, std::getenv("XSCREENSAVER_WINDOW"));
   if (request.Place == ssheadF::TShowPlace::Nowhere) {
+    // Someone at a terminal learns how to start it; a desktop asking for a
+    // configuration or a preview gets nothing, as ever.
+    if (isatty(STDERR_FILENO) == 1) {
+      const std::string name = ExtractFileName(argc > 0 ? argv[0] : "NAME.SCR");
+      WriteErrorLine(name + " is a Lumora screen saver. Start it with:  " + name +
+                     " /S   (see lumora-saver(1))");
+    }
     return 0;
   }
   TApplication application(argc, argv);

@@ -39,3 +39,11 @@ DISPLAY= timeout 10 "$WORK/TEST.SCR" /S 2>"$WORK/err" || status=$?
 [ "$status" -eq 1 ] || fail "without a display it ended with status $status"
 grep -q "no X display" "$WORK/err" || fail "without a display it did not say so"
 echo "ok: without a display it says so and ends"
+
+# Started by hand at a terminal without /S, it says in one line how to start it.
+status=0
+said=$(script -qec "$WORK/TEST.SCR" /dev/null) || status=$?
+[ "$status" -eq 0 ] || fail "at a terminal without /S it ended with status $status"
+grep -q "Start it with:  TEST.SCR /S" <<<"$said" || fail "at a terminal it said: $said"
+[ "$(grep -c . <<<"$said")" -eq 1 ] || fail "at a terminal it said more than a line: $said"
+echo "ok: at a terminal without /S it says how to start it"
