@@ -9,7 +9,7 @@
 
 TSMTestForm::TSMTestForm() {
   SetName("SMTestForm");
-  SetCaption("SMTestForm");
+  SetCaption("Lumora - Picture");  // what a window list or task bar shows
   BorderStyle = TBorderStyle::bsNone;
   FormStyle = TFormStyle::fsStayOnTop;
 

@@ -26,7 +26,7 @@ std::string SlotName(std::int32_t index) {
 
 TSMViewForm::TSMViewForm() : TSlideShowForm(ProjectRec, SMViewF::MovingLeft, SMViewF::MovingUp) {
   SetName("SMViewForm");
-  SetCaption("SMViewForm");
+  SetCaption("Lumora - Preview");  // what a window list or task bar shows
   // Keys end the preview wherever the focus is.
   KeyPreview = true;
 

@@ -5,7 +5,7 @@ TWaitForm* WaitForm = nullptr;
 }
 
 TWaitForm::TWaitForm() {
-  SetCaption("WaitForm");
+  SetCaption("Lumora - Compiling");  // what a window list or task bar shows
   BorderStyle = TBorderStyle::bsNone;
   FormStyle = TFormStyle::fsStayOnTop;
   Position = TPosition::poScreenCenter;

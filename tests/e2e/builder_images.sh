@@ -57,14 +57,14 @@ wait_for_focus "$editor"
 
 # View it: whole and centred on the navy background, until a key.
 click_button "$editor" 203 184
-wait_for_window SMTestForm >/dev/null
+wait_for_window "Lumora - Picture" >/dev/null
 shown() {
   screenshot "$WORK/view.png"
   [ "$("$BIN/shot_probe" "$WORK/view.png" 000080 | cut -d' ' -f1-5)" = "362 284 662 484 60000" ]
 }
 wait_until 5 "the picture is not shown whole in the middle" shown
 xdotool key space
-wait_for_no_window SMTestForm
+wait_for_no_window "Lumora - Picture"
 echo "ok: the test view showed the picture whole, centred on the background; a key closed it"
 
 wait_for_focus "$editor"
@@ -79,7 +79,7 @@ echo "ok: OK saved PictureCount 1 and IMG_2024.JPG in slot 1"
 # View is enabled now: the preview shows the picture until a key; then Compile makes the saver.
 wait_for_focus "$main"
 xdotool key alt+v
-preview=$(wait_for_window SMViewForm)
+preview=$(wait_for_window "Lumora - Preview")
 previewed() {
   screenshot "$WORK/preview.png"
   [ "$("$BIN/shot_probe" "$WORK/preview.png" 000080 | awk '{print $3 - $1, $4 - $2}')" = "300 200" ]
@@ -87,7 +87,7 @@ previewed() {
 wait_until 5 "the preview does not show the picture" previewed
 xdotool windowfocus --sync "$preview" 2>/dev/null || true
 xdotool key Escape
-wait_for_no_window SMViewForm
+wait_for_no_window "Lumora - Preview"
 compile_project "$main"
 [ -x "$WORK/proj/SHOW.SCR" ] || fail "no runnable SHOW.SCR"
 [ ! -e "$WORK/proj/SHOW.SSC" ] || fail "the pack file was left behind"

@@ -92,13 +92,13 @@ floating() {
 # View: the preview floats the pictures; moving the mouse does not end it, a key does.
 wait_for_focus "$main"
 xdotool key alt+v
-preview=$(wait_for_window SMViewForm)
+preview=$(wait_for_window "Lumora - Preview")
 wait_until 10 "the preview does not float a picture on #336699" floating preview
 xdotool mousemove 10 10 sleep 0.1 mousemove 900 700 sleep 0.3
-no_window_named SMViewForm && fail "moving the mouse ended the preview"
+no_window_named "Lumora - Preview" && fail "moving the mouse ended the preview"
 xdotool windowfocus --sync "$preview" 2>/dev/null || true
 xdotool key space
-wait_for_no_window SMViewForm
+wait_for_no_window "Lumora - Preview"
 echo "ok: the preview floated the pictures on #336699; the mouse did not end it, a key did"
 
 # Compile: the wait window, then the success box.

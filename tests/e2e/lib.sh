@@ -162,11 +162,11 @@ new_project() {
 compile_project() {
   wait_for_focus "$1"
   xdotool key alt+c
-  wait_for_window WaitForm >/dev/null
+  wait_for_window "Lumora - Compiling" >/dev/null
   local told
   told=$(wait_for_window "Information")
   wait_for_focus "$told"
   xdotool key Return
   wait_for_no_window "Information"
-  wait_for_no_window WaitForm
+  wait_for_no_window "Lumora - Compiling"
 }
