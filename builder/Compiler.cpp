@@ -10,6 +10,7 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
 #include "builder/SMWaitF.h"
+#include "platform/Graphics.h"
 #include "platform/ScopeExit.h"
 #include "platform/SysUtils.h"
 
@@ -88,9 +89,8 @@ std::optional<std::string> PictureContentProblem(int index, const std::string& n
            " bytes, where all pictures together may have " +
            std::to_string(formats::PackSizeMax - formats::SaverSettingsSize) + ".";
   }
-  const bool jpeg = read == 2 && head[0] == 0xFF && head[1] == 0xD8;
-  const bool bitmap = read == 2 && head[0] == 'B' && head[1] == 'M';
-  if (!jpeg && !bitmap) {
+  if (PictureKindOf(std::span(head.data(), static_cast<std::size_t>(read))) ==
+      TPictureKind::pkUnknown) {
     return picture + " is neither a JPEG nor a BMP picture.";
   }
   return std::nullopt;

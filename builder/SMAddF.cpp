@@ -28,7 +28,7 @@ TGetGraphicForm::TGetGraphicForm() {
   FileListBox1->ApplyFont();
   FileListBox1->FileEdit = Edit1;
   FileListBox1->MaskInFileEdit = true;
-  FileListBox1->SetMask("*.BMP;*.JPG");
+  FileListBox1->SetMask("*.BMP;*.JPG;*.JPEG");
 
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetBounds(10, 200, 73, 25);

@@ -103,16 +103,14 @@ void TestGraphic(const std::string& name) {
     ShowErrorBox(*problem);
     return;
   }
-  view->IsJpeg = formats::IsJpegName(view->GraphicName);
   // The view fills the screen: a big picture is loaded no larger than it is drawn there.
   view->JpegPicture.SetDrawBox(Screen()->Width(), Screen()->Height());
   view->BmpPicture.SetDrawBox(Screen()->Width(), Screen()->Height());
   try {
-    if (view->IsJpeg) {
-      view->JpegPicture.LoadFromFile(view->GraphicName);
-    } else {
-      view->BmpPicture.LoadFromFile(view->GraphicName);
-    }
+    TFileStream stream(view->GraphicName, fmOpenRead | fmShareDenyWrite);
+    view->IsJpeg = IsJpegPicture(stream, view->GraphicName);
+    (view->IsJpeg ? static_cast<TBitmap&>(view->JpegPicture) : view->BmpPicture)
+        .LoadFromStream(stream);
   } catch (const std::exception& error) {
     ShowMouseCursor();
     // The loader's words, and which picture they are about.

@@ -86,16 +86,18 @@ void TSMViewForm::LoadPicture() {
     MissingGraphic(*problem);
     return;
   }
-  IsJpeg = formats::IsJpegName(name);
-  TBitmap& picture = IsJpeg ? static_cast<TBitmap&>(JpegPicture) : BmpPicture;
-  // A big picture is only ever drawn smaller than the screen: loaded no larger than that needs.
-  picture.SetDrawBox(Panel1->Width(), Panel1->Height());
   try {
-    picture.LoadFromFile(name);
+    TFileStream stream(name, fmOpenRead | fmShareDenyWrite);
+    IsJpeg = IsJpegPicture(stream, name);
+    TBitmap& loading = IsJpeg ? static_cast<TBitmap&>(JpegPicture) : BmpPicture;
+    // A big picture is only ever drawn smaller than the screen: loaded no larger than that needs.
+    loading.SetDrawBox(Panel1->Width(), Panel1->Height());
+    loading.LoadFromStream(stream);
   } catch (const std::exception& error) {
     // The loader's words, and which picture they are about.
     throw Exception("The graphic " + name + " cannot be shown: " + error.what());
   }
+  const TBitmap& picture = IsJpeg ? static_cast<const TBitmap&>(JpegPicture) : BmpPicture;
   const int panelWidth = Panel1->Width();
   const int panelHeight = Panel1->Height();
   const TPoint full = FullSizeOf(picture);

@@ -108,7 +108,7 @@ TSMFindForm::TSMFindForm() {
   DirectoryListBox1->FileList = FileListBox1;
   FileListBox1->FileEdit = Edit2;
   FileListBox1->MaskInFileEdit = true;
-  FileListBox1->SetMask("*.bmp;*.jpg");
+  FileListBox1->SetMask("*.bmp;*.jpg;*.jpeg");
   DriveComboBox1->SetDrive(DriveOf(DirectoryListBox1->Directory()));
   DriveComboBox1->SetFocus();
 
@@ -127,8 +127,21 @@ void TSMFindForm::DirectoryListBox1Click() {
   Edit1->SetText(DirectoryListBox1->Directory());
 }
 
+namespace {
+
+// The name box holds the list's mask until a file is chosen: that names no file.
+bool NamesAFile(const std::string& name) {
+  if (name.find_first_of("*?") != std::string::npos) {
+    ShowErrorBox("No Graphic file has been selected");
+    return false;
+  }
+  return !name.empty();
+}
+
+}  // namespace
+
 void TSMFindForm::BitBtn1Click() {
-  if (Edit2->Text().empty()) {
+  if (!NamesAFile(Edit2->Text())) {
     return;
   }
   WhileHidden([this] { TestGraphic(Edit2->Text()); });
@@ -136,7 +149,7 @@ void TSMFindForm::BitBtn1Click() {
 
 void TSMFindForm::BitBtn3Click() {
   const std::string source = Edit2->Text();
-  if (source.empty()) {
+  if (!NamesAFile(source)) {
     return;
   }
   const std::string name = ExtractFileName(source);

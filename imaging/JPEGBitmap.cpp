@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/SaverSettings.h"
 #include "imaging/ExifOrientation.h"
 #include "imaging/JPEGCodec.h"
 #include "platform/Classes.h"
@@ -313,6 +314,18 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   if (!RunProtected(decoder.errors, [&] { jpeg_finish_decompress(cinfo); })) {
     decoder.Fail();
   }
+}
+
+bool IsJpegPicture(TStream& stream, std::string_view name) {
+  switch (PictureKindOf(stream)) {
+    case TPictureKind::pkJpeg:
+      return true;
+    case TPictureKind::pkBitmap:
+      return false;
+    case TPictureKind::pkUnknown:
+      break;
+  }
+  return formats::IsJpegName(name);
 }
 
 void RegisterPictureFormats() {

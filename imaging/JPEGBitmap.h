@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
@@ -25,6 +26,11 @@ class TJPEGBitmap : public TBitmap {
 class EJPEGError : public EInvalidGraphic {
   using EInvalidGraphic::EInvalidGraphic;
 };
+
+// Whether the picture in stream is to be decoded as a JPEG: by its first bytes
+// (a JPEG's or a bitmap's signature), and by its name (".JPG" in any case) only
+// when they are neither. The stream stays where it was.
+bool IsJpegPicture(TStream& stream, std::string_view name);
 
 // Each program's start-up: pictures loaded from files named *.jpg or *.jpeg
 // (in any case) are decoded as JPEG from then on.

@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -664,17 +665,47 @@ TBitmap* TPicture::Bitmap() {
   return bitmap;
 }
 
+TPictureKind PictureKindOf(std::span<const std::uint8_t> head) {
+  if (head.size() >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+    return TPictureKind::pkJpeg;
+  }
+  if (head.size() >= 2 && head[0] == 'B' && head[1] == 'M') {
+    return TPictureKind::pkBitmap;
+  }
+  return TPictureKind::pkUnknown;
+}
+
+TPictureKind PictureKindOf(TStream& stream) {
+  const std::int64_t start = stream.Position();
+  std::array<std::uint8_t, 2> head{};
+  const std::int64_t read = stream.Read(head.data(), static_cast<std::int64_t>(head.size()));
+  stream.SetPosition(start);
+  return PictureKindOf(
+      std::span(head.data(), static_cast<std::size_t>(std::max<std::int64_t>(read, 0))));
+}
+
 void TPicture::LoadFromFile(const std::string& fileName) {
+  TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
   std::string extension = ExtractFileExt(fileName);
   if (!extension.empty()) {
     extension.erase(0, 1);
+  }
+  switch (PictureKindOf(stream)) {
+    case TPictureKind::pkJpeg:
+      extension = "jpg";
+      break;
+    case TPictureKind::pkBitmap:
+      extension = "bmp";
+      break;
+    case TPictureKind::pkUnknown:
+      break;
   }
   const auto format = FileFormats().find(LowerCase(extension));
   if (format == FileFormats().end()) {
     throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
   }
   std::unique_ptr<TGraphic> graphic = format->second.Factory();
-  graphic->LoadFromFile(fileName);
+  graphic->LoadFromStream(stream);
   Adopt(std::move(graphic));
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,14 @@ TPoint FullSizeOf(const TBitmap& picture);
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 
+// What a picture file holds, by its first bytes: a JPEG starts FF D8, a bitmap
+// "BM". A file's name may say otherwise (sunrise.jpeg, a photo saved as .bmp).
+enum class TPictureKind { pkUnknown, pkBitmap, pkJpeg };
+TPictureKind PictureKindOf(std::span<const std::uint8_t> head);
+// The kind of the picture in stream, read from where it stands; the stream is
+// put back there.
+TPictureKind PictureKindOf(TStream& stream);
+
 // One owned graphic; assigning copies it.
 class TPicture {
  public:
@@ -298,7 +307,8 @@ class TPicture {
   void Assign(const TPicture& source) { SetGraphic(source.Graphic()); }
   void Assign(const TGraphic* source) { SetGraphic(source); }
 
-  // Chooses the graphic class by the extension, without the dot and in any case.
+  // Chooses the graphic class by the file's first bytes (a bitmap, or what is
+  // registered for "jpg"), else by its extension, without the dot and in any case.
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName) const;
 

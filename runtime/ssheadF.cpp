@@ -274,7 +274,7 @@ class PictureBytes : public TStream {
 // it is decoded: never whole in memory at a larger size.
 TBitmap& DecodePicture(const formats::PictureSlot& slot, TStream& pictureStream,
                        TBitmap& bmpPicture, TJPEGBitmap& jpegPicture, const TPanel& panel) {
-  TBitmap& picture = formats::IsJpegName(slot.Name()) ? jpegPicture : bmpPicture;
+  TBitmap& picture = IsJpegPicture(pictureStream, slot.Name()) ? jpegPicture : bmpPicture;
   picture.SetDrawBox(panel.Width(), panel.Height());
   picture.SetShrinkToFit(true);
   picture.LoadFromStream(pictureStream);

@@ -250,17 +250,27 @@ TEST_F(EngineTest, OversizedPictureIsShrunkAndStaysThenTheNextFitsAndMoves) {
   EXPECT_NE(At(), before);
 }
 
-TEST_F(EngineTest, LowerCaseJpgIsDecodedAsJpeg) {
+TEST_F(EngineTest, APictureIsDecodedAsItsFirstBytesSay) {
   settings_.RandomTimes = 1;
   settings_.RandomSeconds = 1;
   const Bytes jpeg = Picture<TJPEGBitmap>(64, 48);
-  Start({{"dog.jpg", jpeg}, {"CAT.BMP", jpeg}});
+  const Bytes bitmap = Picture(40, 30);
+  Start({{"dog.jpg", jpeg},
+         {"CAT.BMP", jpeg},
+         {"sun.jpeg", jpeg},
+         {"OLD.JPG", bitmap},
+         {"NOTES.JPG", Bytes{'D', 'e', 'a', 'r'}}});
   EXPECT_TRUE(errors_.empty());
   EXPECT_EQ(Shown(), 64);
-  Ticks(1);  // JPEG bytes under a bitmap name do not decode
+  for (const int width : {64, 64, 40}) {  // a JPEG named .BMP or .jpeg, a bitmap named .JPG
+    Ticks(1);
+    EXPECT_TRUE(errors_.empty()) << errors_.front();
+    EXPECT_EQ(Shown(), width);
+  }
+  Ticks(1);  // neither signature: the name decides, and the decoder says what is wrong
   ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].find("Bitmap image is not valid"), std::string::npos) << errors_[0];
-  EXPECT_EQ(errors_[0].rfind("Picture 2 (CAT.BMP) cannot be shown: ", 0), 0u) << errors_[0];
+  EXPECT_EQ(errors_[0].rfind("Picture 5 (NOTES.JPG) cannot be shown: Not a JPEG file", 0), 0u)
+      << errors_[0];
 }
 
 TEST_F(EngineTest, MouseMovementTable) {

@@ -80,7 +80,7 @@ TEST_F(PicturesTest, TestGraphicShowsTheFileOnTheBackgroundWithThePointerHidden)
 }
 
 TEST_F(PicturesTest, TestGraphicReportsMissingAndUndecodablePictures) {
-  MakePicture<TJPEGBitmap>("CAT.JPEG", 20, 20);  // a JPEG file named as a bitmap
+  MakePicture<TJPEGBitmap>("CAT.JPEG", 20, 20);
   bool shown = false;
   Application->ModalFormHandler = [&](TForm&) { shown = true; };
   TestGraphic("X.BMP");
@@ -103,12 +103,18 @@ TEST_F(PicturesTest, TestGraphicReportsMissingAndUndecodablePictures) {
   EXPECT_EQ(boxes_, std::vector<std::string>{"The graphic LINK.BMP was not found: it leads to " +
                                              (folder_.Beside() / "OUT.BMP").string() +
                                              ", outside the project folder."});
+  // A picture is what its first bytes say, whatever its name.
+  shown = false;
+  TestGraphic("CAT.JPEG");
+  EXPECT_TRUE(shown);
+  std::ofstream(dir_ / "NOTES.JPG") << "Dear diary";
+  shown = false;
   try {
-    TestGraphic("CAT.JPEG");
-    ADD_FAILURE() << "a JPEG file named .JPEG loaded as a bitmap";
+    TestGraphic("NOTES.JPG");
+    ADD_FAILURE() << "a text file was shown";
   } catch (const std::exception& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("The graphic CAT.JPEG cannot be shown: Bitmap", 0),
-              0u)
+    EXPECT_EQ(
+        std::string(error.what()).rfind("The graphic NOTES.JPG cannot be shown: Not a JPEG", 0), 0u)
         << error.what();
   }
   EXPECT_FALSE(shown);
@@ -330,11 +336,11 @@ TEST_F(PicturesTest, FinderCopiesIntoTheProjectFolder) {
        {"The name IMG_20240612_181530.JPG is too long for a screen saver's picture. Copy the "
         "file to the Project directory as IMG_2024.JPG?",
         "The file IMG_20240612_181530.JPG was copied to the Project directory as IMG_2024.JPG."}},
-      {"a name box holding the mask: asked, then not found",
+      {"a name box holding the mask: no file is chosen",
        -1,
        mrYes,
        {"IMG_2024.JPG", "SEA.JPG", "SUN.BMP"},
-       {"Copy the file *.BMP;*.JPG to the Project directory?", "Cannot open file *.BMP;*.JPG"}},
+       {"No Graphic file has been selected"}},
   };
   for (const auto& c : cases) {
     boxes_.clear();
@@ -366,8 +372,8 @@ TEST_F(PicturesTest, FinderCopiesIntoTheProjectFolder) {
     std::sort(pictures.begin(), pictures.end());
     EXPECT_EQ(pictures, c.copied) << c.what;
     EXPECT_EQ(boxes_, c.boxes) << c.what;
-    EXPECT_EQ(nameBoxAfter, "*.BMP;*.JPG") << c.what;  // the list read anew: nothing chosen
-    EXPECT_EQ(fs::current_path(), dir_) << c.what;     // back in the project folder
+    EXPECT_EQ(nameBoxAfter, "*.BMP;*.JPG;*.JPEG") << c.what;  // the list read anew: nothing chosen
+    EXPECT_EQ(fs::current_path(), dir_) << c.what;            // back in the project folder
   }
   std::string kept;
   std::getline(std::ifstream(dir_ / "SEA.JPG"), kept);
@@ -387,14 +393,14 @@ TEST_F(PicturesTest, FinderViewsWhatItsNameBoxHolds) {
     auto& finder = dynamic_cast<TSMFindForm&>(form);
     finder.BitBtn1->Click();  // an empty name box: nothing
     finder.DirectoryListBox1->SetDirectory(elsewhere.string());
-    finder.BitBtn1->Click();  // the mask: not found
+    finder.BitBtn1->Click();  // the mask: no file chosen
     finder.FileListBox1->SelectItem(0);
     finder.BitBtn1->Click();
     finder.BitBtn2->Click();
   };
   FindGraphic();
   EXPECT_EQ(seen, std::vector<std::string>{"view MOON.BMP"});
-  EXPECT_EQ(boxes_, std::vector<std::string>{"The graphic *.BMP;*.JPG was not found."});
+  EXPECT_EQ(boxes_, std::vector<std::string>{"No Graphic file has been selected"});
   EXPECT_EQ(fs::current_path(), dir_);
 }
 

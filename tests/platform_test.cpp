@@ -519,9 +519,15 @@ TEST(PictureRegistry, LoadsByExtensionInAnyCase) {
   EXPECT_EQ(picture.Width(), 4);
   EXPECT_EQ(picture.Graphic()->ClassName(), "TBitmap");
   EXPECT_EQ(changes, 1);
+  std::ofstream(name + ".txt") << "not a picture";
   EXPECT_THROW(picture.LoadFromFile(name + ".txt"), EInvalidGraphic);
+  EXPECT_THROW(picture.LoadFromFile(name + ".none"), EFOpenError);
   EXPECT_EQ(picture.Width(), 4);
-  std::filesystem::remove(name);
+  // The first bytes decide over the name: a bitmap named .txt is a bitmap.
+  std::filesystem::rename(name, name + ".txt");
+  picture.LoadFromFile(name + ".txt");
+  EXPECT_EQ(picture.Graphic()->ClassName(), "TBitmap");
+  std::filesystem::remove(name + ".txt");
 }
 
 // ---- errors reach the error box, and the program goes on ----

@@ -275,3 +275,17 @@ TEST_F(PreviewTest, MovementNeverEndsThePreviewAKeyOrAClickDoes) {
   }
   EXPECT_TRUE(boxes_.empty());
 }
+
+TEST_F(PreviewTest, APictureIsShownAsItsFirstBytesSayWhateverItsName) {
+  UsePictures({{"A.BMP", 100}, {"SUN.JPEG", 120}, {"OLD.JPG", 140}});
+  MakePicture<TJPEGBitmap>("SUN.JPEG", 120, 50);  // a JPEG named .JPEG; OLD.JPG is a bitmap
+  ProjectRec.RandomSeconds = 1;
+  ProjectRec.RandomTimes = 1;
+  Preview([&](TSMViewForm& view) {
+    for (const int width : {120, 140}) {
+      Ticks(view, 1);
+      EXPECT_EQ(Shown(view), width);
+    }
+  });
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
