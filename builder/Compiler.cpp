@@ -65,11 +65,6 @@ void MakeRunnable(TUntypedFile& saver) {
   saver.SetMode(0777 & ~mask);
 }
 
-// "Picture N (NAME)", as the saver names a picture in its messages.
-std::string PictureLabel(int index, const std::string& name) {
-  return "Picture " + std::to_string(index) + " (" + formats::PrintableName(name) + ")";
-}
-
 // Why a picture file cannot go into a saver that must show it: no bytes,
 // more than a pack can hold, or neither a JPEG nor a bitmap by its first bytes.
 std::optional<std::string> PictureContentProblem(int index, const std::string& name,
@@ -80,7 +75,7 @@ std::optional<std::string> PictureContentProblem(int index, const std::string& n
   std::array<std::uint8_t, 2> head{};
   const std::int64_t read = file.BlockRead(head.data(), static_cast<std::int64_t>(head.size()));
   file.Close();
-  const std::string picture = PictureLabel(index, name);
+  const std::string picture = formats::PictureTitle(index, name);
   if (size == 0) {
     return picture + " is empty: the file has no bytes.";
   }
@@ -120,7 +115,7 @@ std::optional<formats::NameList> CheckedPictures() {
         problem = PictureContentProblem(index, name, size);
       }
     } catch (const EInOutError& error) {
-      problem = PictureLabel(index, name) + " cannot be read: " + error.what();
+      problem = formats::PictureTitle(index, name) + " cannot be read: " + error.what();
     }
     if (problem) {
       ShowCompileError(*problem);
@@ -128,7 +123,7 @@ std::optional<formats::NameList> CheckedPictures() {
     }
     total += size;
     if (total > formats::PackSizeMax) {
-      ShowCompileError("The pictures up to " + PictureLabel(index, name) +
+      ShowCompileError("The pictures up to " + formats::PictureTitle(index, name) +
                        " together are larger than a screen saver can hold (" +
                        std::to_string(formats::PackSizeMax) + " bytes).");
       return std::nullopt;

@@ -123,6 +123,10 @@ std::string PrintableName(std::string_view name) {
   return shown;
 }
 
+std::string PictureTitle(std::int32_t index, std::string_view name) {
+  return "Picture " + std::to_string(index) + " (" + PrintableName(name) + ")";
+}
+
 bool IsJpegName(std::string_view name) {
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos) {

@@ -13,7 +13,7 @@ namespace formats {
 
 // Position of the pack inside a compiled saver: the stub's size in bytes.
 // The build reads this line to pad LUMORA.BIN, so keep it on one line.
-constexpr std::int32_t PackOffset = 647168;
+constexpr std::int32_t PackOffset = 651264;
 
 constexpr std::size_t PictureSlotSize = 21;
 constexpr std::size_t SaverSettingsSize = 235;
@@ -75,6 +75,8 @@ SaverSettings WithinDialogRanges(SaverSettings settings);
 // A slot name as a message can show it: control characters (a NUL among
 // them, which would end the text early) as "?".
 std::string PrintableName(std::string_view name);
+// "Picture 2 (DOG.JPG)": how both programs name a slot's picture in messages.
+std::string PictureTitle(std::int32_t index, std::string_view name);
 
 // The kind of a picture follows from its name alone: ".JPG" in any case.
 bool IsJpegName(std::string_view name);

@@ -220,12 +220,6 @@ void TSSForm::FormActivate() {
 
 namespace {
 
-// "Picture 2 (DOG.JPG)": a name's NUL or other control characters show as "?",
-// so they neither cut the message short nor vanish from it.
-std::string PictureTitle(std::int32_t index, const formats::PictureSlot& slot) {
-  return "Picture " + std::to_string(index) + " (" + formats::PrintableName(slot.Name()) + ")";
-}
-
 // A picture's bytes in the running file, read as the decoder asks for them:
 // the stored picture is never held in memory beside its decoded pixels.
 class PictureBytes : public TStream {
@@ -234,7 +228,7 @@ class PictureBytes : public TStream {
       : file_(file) {
     const auto extent = formats::LocatePicture(slot, file_.Size());
     if (!extent) {
-      throw Exception(PictureTitle(index, slot) +
+      throw Exception(formats::PictureTitle(index, slot.Name()) +
                       " cannot be read: it lies outside the screen saver file.");
     }
     start_ = extent->Start;
@@ -306,7 +300,8 @@ void TSSForm::LoadPicture() {
   } catch (const std::exception& error) {
     RestorePicture(shown);
     // The loader's own words, and which picture they are about.
-    throw Exception(PictureTitle(PictureIndex, slot) + " cannot be shown: " + error.what());
+    throw Exception(formats::PictureTitle(PictureIndex, slot.Name()) +
+                    " cannot be shown: " + error.what());
   }
   const TBitmap& picture = *decoded;
 
