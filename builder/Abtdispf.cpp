@@ -1,5 +1,7 @@
 #include "builder/Abtdispf.h"
 
+#include <algorithm>
+
 std::string AboutComments(const TAboutInfo& info) {
   std::string text;
   for (const auto& line : info.Comments) {
@@ -60,6 +62,19 @@ TAboutBox::TAboutBox() {
   BitBtn1->SetKind(TBitBtnKind::bkOK);
 }
 
+void TAboutBox::FitToText() {
+  constexpr int Margin = 8;
+  int right = Panel1->Width() - Margin;
+  for (const TLabel* label : {ProductName, Version, Copyright}) {
+    right = std::max(right, label->Left() + label->Width());
+  }
+  const int panelWidth = right + Margin;
+  Panel1->SetWidth(panelWidth);
+  SetWidth(panelWidth + 2 * Panel1->Left());
+  Comms->SetWidth(panelWidth - 2 * Comms->Left());
+  BitBtn1->SetLeft(ClientWidth() / 2 - BitBtn1->Width() / 2);
+}
+
 void ShowAboutBox(const TAboutInfo& info) {
   const auto box = MakeForm<TAboutBox>();
   box->SetCaption(info.Caption.Get());
@@ -67,5 +82,6 @@ void ShowAboutBox(const TAboutInfo& info) {
   box->Version->SetCaption(info.Version.Get());
   box->Copyright->SetCaption(info.ThirdLine.Get());
   box->Comms->SetCaption(AboutComments(info));
+  box->FitToText();
   box->ShowModal();
 }

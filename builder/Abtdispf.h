@@ -39,6 +39,9 @@ class TAboutBox : public TForm {
   TLabel* Copyright;  // the third label
   TLabel* Comms;
   TBitBtn* BitBtn1;
+  // Wide enough for the labels as the desktop's fonts draw them, with a margin
+  // inside the frame; the comment text wraps to the width that results.
+  void FitToText();
 };
 
 // The comment lines as one text: a line and a blank for each line, a paragraph break for an empty

@@ -1,5 +1,6 @@
 #include "builder/SSMenuF.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "builder/Compiler.h"
@@ -178,6 +179,16 @@ void TSSMenuForm::FormActivate() {
   // Centred on the backdrop, which leaves out the status strip.
   menuPnl->SetLeft(vekTile1->Width() / 2 - menuPnl->Width() / 2);
   menuPnl->SetTop(vekTile1->Height() / 2 - menuPnl->Height() / 2);
+  ShowProjectName();  // the strip may have grown with the window
+}
+
+void TSSMenuForm::ShowProjectName() {
+  constexpr int NarrowestPanel = 305;
+  constexpr int Gap = 5;
+  const int room = std::max(NarrowestPanel, StatusPnl->Width() - Panel1->Left() - 2);
+  Label1->SetCaptionWithin(ProjectFile.empty() ? "None Selected" : BareFileName(ProjectFile),
+                           room - Label1->Left() - Gap);
+  Panel1->SetWidth(std::clamp(Label1->Left() + Label1->Width() + Gap, NarrowestPanel, room));
 }
 
 void TSSMenuForm::DoShowHint() {
@@ -243,7 +254,7 @@ void TSSMenuForm::SelectBtnClick() {
     TrySetCurrentDir(ProjectDir);
     throw;  // the error box names the file and the reason
   }
-  Label1->SetCaption(BareFileName(ProjectFile));
+  ShowProjectName();
   chosen = true;
 }
 

@@ -32,6 +32,8 @@ class TSSMenuForm : public TForm {
 
   void FormCreate();
   void FormActivate();
+  // The open project's name in the status strip, which widens to show it whole.
+  void ShowProjectName();
   void DoShowHint();
   void UpdateButtons();
   void SelectBtnClick();

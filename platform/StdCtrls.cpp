@@ -14,6 +14,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QToolButton>
+#include <vector>
 
 #include "platform/Forms.h"
 
@@ -69,6 +70,12 @@ void TLabel::SetCaption(const std::string& caption) {
     const QSize size = label_->sizeHint();
     SetBounds(Left(), Top(), size.width(), size.height());
   }
+}
+
+void TLabel::SetCaptionWithin(const std::string& caption, int width) {
+  const QString text = QString::fromStdString(caption);
+  SetCaption(
+      label_->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(width, 0)).toStdString());
 }
 
 void TLabel::SetFontColor(TColor color) {
@@ -475,36 +482,56 @@ TBevel::TBevel(QWidget* parent) : TGraphicControl(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TBevel::Paint() {
-  const TColor light = Style == TBevelStyle::bsRaised ? clWhite : clGray;
-  const TColor dark = Style == TBevelStyle::bsRaised ? clGray : clWhite;
-  TCanvas& canvas = *Canvas();
-  const int w = Width();
-  const int h = Height();
-  const auto line = [&](TColor color, const TRect& r) {
-    canvas.Brush.Color = color;
-    canvas.FillRect(r);
-  };
-  switch (Shape) {
+namespace {
+
+struct TBevelLine {
+  TColor Color;
+  TRect Area;
+};
+
+// The lines a bevel is made of, for both ways it is drawn.
+std::vector<TBevelLine> BevelLines(TBevelShape shape, TBevelStyle style, int w, int h) {
+  const TColor light = style == TBevelStyle::bsRaised ? clWhite : clGray;
+  const TColor dark = style == TBevelStyle::bsRaised ? clGray : clWhite;
+  switch (shape) {
     case TBevelShape::bsTopLine:
-      line(light, Rect(0, 0, w, 1));
-      line(dark, Rect(0, 1, w, 2));
-      break;
+      return {{light, Rect(0, 0, w, 1)}, {dark, Rect(0, 1, w, 2)}};
     case TBevelShape::bsBottomLine:
-      line(light, Rect(0, h - 2, w, h - 1));
-      line(dark, Rect(0, h - 1, w, h));
-      break;
+      return {{light, Rect(0, h - 2, w, h - 1)}, {dark, Rect(0, h - 1, w, h)}};
     case TBevelShape::bsFrame:
-      canvas.Brush.Color = light;
-      canvas.FrameRect(Rect(0, 0, w - 1, h - 1));
-      canvas.Brush.Color = dark;
-      canvas.FrameRect(Rect(1, 1, w, h));
-      break;
+      return {{light, Rect(0, 0, w - 1, 1)},
+              {light, Rect(0, 0, 1, h - 1)},
+              {light, Rect(0, h - 2, w - 1, h - 1)},
+              {light, Rect(w - 2, 0, w - 1, h - 1)},
+              {dark, Rect(1, 1, w, 2)},
+              {dark, Rect(1, 1, 2, h)},
+              {dark, Rect(1, h - 1, w, h)},
+              {dark, Rect(w - 1, 1, w, h)}};
     default:
-      line(light, Rect(0, 0, w, 1));
-      line(light, Rect(0, 0, 1, h));
-      line(dark, Rect(0, h - 1, w, h));
-      line(dark, Rect(w - 1, 0, w, h));
+      return {{light, Rect(0, 0, w, 1)},
+              {light, Rect(0, 0, 1, h)},
+              {dark, Rect(0, h - 1, w, h)},
+              {dark, Rect(w - 1, 0, w, h)}};
+  }
+}
+
+}  // namespace
+
+void TBevel::Paint() {
+  TCanvas& canvas = *Canvas();
+  for (const TBevelLine& line : BevelLines(Shape, Style, Width(), Height())) {
+    canvas.Brush.Color = line.Color;
+    canvas.FillRect(line.Area);
+  }
+}
+
+void TBevel::paintEvent(QPaintEvent*) {
+  // Only the lines: a frame laid over a panel leaves the panel's caption showing.
+  QPainter painter(this);
+  for (const TBevelLine& line : BevelLines(Shape, Style, Width(), Height())) {
+    const TRect& r = line.Area;
+    painter.fillRect(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top),
+                     ToQColor(line.Color));
   }
 }
 

@@ -41,6 +41,8 @@ class TLabel : public TWinControl {
   explicit TLabel(QWidget* parent);
   std::string Caption() const;
   void SetCaption(const std::string& caption);
+  // The caption, shortened in the middle with an ellipsis where it is wider than width.
+  void SetCaptionWithin(const std::string& caption, int width);
   void SetFontColor(TColor color);
   bool WordWrap = false;
   void SetWordWrap(bool wrap);
@@ -188,6 +190,7 @@ class TBevel : public TGraphicControl {
 
  protected:
   void Paint() override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A picture on a form.

@@ -464,6 +464,56 @@ TEST_F(BuilderTest, AboutDialogAndBox) {
   EXPECT_TRUE(Has(form_->AboutBtn));
 }
 
+TEST_F(BuilderTest, TitlePanelShowsItsCaption) {
+  // The frame laid over the panel once hid the caption: dark text must show inside it.
+  const QImage title = form_->TitlePnl->grab().toImage();
+  int dark = 0;
+  for (int y = 3; y < title.height() - 3; ++y) {
+    for (int x = 3; x < title.width() - 3; ++x) {
+      dark += qGray(title.pixel(x, y)) < 96 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, 200);
+  EXPECT_EQ(form_->TitlePnl->Caption(), "Lumora Ver 1.1");
+}
+
+TEST_F(BuilderTest, ProjectNamesShowWholeInTheStatusStripOrShortenedInTheMiddle) {
+  form_->SetBounds(0, 0, 1024, 700);
+  const struct {
+    std::string name;
+    bool whole;
+  } cases[] = {{"SUMMER_HOLIDAY_IN_THE_MOUNTAINS_2026", true},
+               {std::string(150, 'W') + "Z", false}};
+  for (const auto& c : cases) {
+    Select(dir_.string(), c.name);
+    const std::string shown = form_->Label1->Caption();
+    if (c.whole) {
+      EXPECT_EQ(shown, c.name);
+    } else {
+      EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+      EXPECT_EQ(shown.back(), 'Z');
+    }
+    const int labelRight = form_->Label1->Left() + form_->Label1->Width();
+    EXPECT_LE(labelRight, form_->Panel1->Width()) << c.name;
+    EXPECT_LE(form_->Panel1->Left() + form_->Panel1->Width(), form_->StatusPnl->Width());
+    EXPECT_GE(form_->Panel1->Width(), 305);
+  }
+}
+
+TEST(AboutBox, LabelsStayInsideTheFrame) {
+  TAboutBox box;
+  box.ProductName->SetCaption("   Lumora Ver 1.1");
+  box.Version->SetCaption(" for Linux");
+  box.Copyright->SetCaption("Screen savers from your own pictures, of any size");
+  box.Comms->SetCaption("Lumora makes screen savers from your own BMP or JPG pictures.");
+  box.FitToText();
+  for (const TLabel* label : {box.ProductName, box.Version, box.Copyright, box.Comms}) {
+    EXPECT_LE(label->Left() + label->Width() + 8, box.Panel1->Width()) << label->Caption();
+  }
+  EXPECT_EQ(box.Panel1->Left() + box.Panel1->Width() + 8, box.Width());
+  EXPECT_EQ(box.BitBtn1->Left() + box.BitBtn1->Width() / 2, box.Width() / 2);
+}
+
 TEST(AboutBox, CommentLinesAndParagraphs) {
   TAboutInfo info{};
   info.Comments[0].Set("One");
