@@ -64,19 +64,22 @@ TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight) {
 
 void TSMTestForm::FormActivate() {
   const TBitmap& picture = Picture();
-  const int panelWidth = Panel1->Width();
-  const int panelHeight = Panel1->Height();
+  // Sizes in device pixels, so that a scaled desktop still shows a picture pixel for pixel.
+  const double ratio = PixelRatio();
+  const TPoint panel = DevicePixels(TPoint{Panel1->Width(), Panel1->Height()}, ratio);
   const TPoint full = FullSizeOf(picture);
-  if (full.X >= panelWidth || full.Y >= panelHeight) {
-    const TPoint size = TestViewSize(full.X, full.Y, panelWidth, panelHeight);
-    EnhImage1->SetWidth(size.X);
-    EnhImage1->SetHeight(size.Y);
+  const bool smaller = full.X >= panel.X || full.Y >= panel.Y;
+  if (smaller || ratio != 1.0) {
+    const TPoint size = smaller ? TestViewSize(full.X, full.Y, panel.X, panel.Y) : full;
+    const TPoint drawn = DevicePixels(size, 1.0 / ratio);
+    EnhImage1->SetWidth(drawn.X);
+    EnhImage1->SetHeight(drawn.Y);
     EnhImage1->SetAutoSize(false);
     EnhImage1->SetScaleStyle(TScaleStyle::ssStretchXY);
   }
   EnhImage1->Picture()->Assign(&picture);
-  EnhImage1->SetTop(panelHeight / 2 - EnhImage1->Height() / 2);
-  EnhImage1->SetLeft(panelWidth / 2 - EnhImage1->Width() / 2);
+  EnhImage1->SetTop(Panel1->Height() / 2 - EnhImage1->Height() / 2);
+  EnhImage1->SetLeft(Panel1->Width() / 2 - EnhImage1->Width() / 2);
 }
 
 void TSMTestForm::FormClose(TCloseAction&) {
@@ -104,8 +107,10 @@ void TestGraphic(const std::string& name) {
     return;
   }
   // The view fills the screen: a big picture is loaded no larger than it is drawn there.
-  view->JpegPicture.SetDrawBox(Screen()->Width(), Screen()->Height());
-  view->BmpPicture.SetDrawBox(Screen()->Width(), Screen()->Height());
+  const TPoint screen =
+      DevicePixels(TPoint{Screen()->Width(), Screen()->Height()}, view->PixelRatio());
+  view->JpegPicture.SetDrawBox(screen.X, screen.Y);
+  view->BmpPicture.SetDrawBox(screen.X, screen.Y);
   try {
     TFileStream stream(view->GraphicName, fmOpenRead | fmShareDenyWrite);
     view->IsJpeg = IsJpegPicture(stream, view->GraphicName);

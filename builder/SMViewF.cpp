@@ -91,21 +91,25 @@ void TSMViewForm::LoadPicture() {
     IsJpeg = IsJpegPicture(stream, name);
     TBitmap& loading = IsJpeg ? static_cast<TBitmap&>(JpegPicture) : BmpPicture;
     // A big picture is only ever drawn smaller than the screen: loaded no larger than that needs.
-    loading.SetDrawBox(Panel1->Width(), Panel1->Height());
+    const TPoint box = DevicePixels(TPoint{Panel1->Width(), Panel1->Height()}, PixelRatio());
+    loading.SetDrawBox(box.X, box.Y);
     loading.LoadFromStream(stream);
   } catch (const std::exception& error) {
     // The loader's words, and which picture they are about.
     throw Exception("The graphic " + name + " cannot be shown: " + error.what());
   }
   const TBitmap& picture = IsJpeg ? static_cast<const TBitmap&>(JpegPicture) : BmpPicture;
-  const int panelWidth = Panel1->Width();
-  const int panelHeight = Panel1->Height();
+  // Sizes in device pixels, so that a scaled desktop still shows a picture pixel for pixel.
+  const double ratio = PixelRatio();
+  const TPoint panel = DevicePixels(TPoint{Panel1->Width(), Panel1->Height()}, ratio);
   const TPoint full = FullSizeOf(picture);
-  if (full.X > panelWidth || full.Y > panelHeight) {
-    const TPoint size = PreviewSize(full.X, full.Y, panelWidth, panelHeight);
+  const bool smaller = full.X > panel.X || full.Y > panel.Y;
+  if (smaller || ratio != 1.0) {
+    const TPoint size = smaller ? PreviewSize(full.X, full.Y, panel.X, panel.Y) : full;
+    const TPoint drawn = DevicePixels(size, 1.0 / ratio);
     EnhImage1->SetAutoSize(false);
-    EnhImage1->SetWidth(size.X);
-    EnhImage1->SetHeight(size.Y);
+    EnhImage1->SetWidth(drawn.X);
+    EnhImage1->SetHeight(drawn.Y);
     EnhImage1->SetScaleStyle(TScaleStyle::ssStretchXY);
   } else {
     EnhImage1->SetAutoSize(true);

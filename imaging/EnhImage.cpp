@@ -1,5 +1,12 @@
 #include "imaging/EnhImage.h"
 
+#include <cmath>
+
+#ifndef LUMORA_BACKEND_X11
+#include <QPaintEvent>
+#include <QPainter>
+#endif
+
 TEnhImage::TEnhImage(TControl* owner) : TGraphicControl(owner) {
   SetControlStyle(ControlStyle() | csReplicatable);
   picture_.OnChange = [this] { PictureChanged(); };
@@ -123,7 +130,7 @@ const TBitmap& TEnhImage::ScaledPicture(int width, int height) {
 
 void TEnhImage::Paint() {
   const TRect dest = DrawnRect();
-  if (dest.Width() > 0 && dest.Height() > 0) {
+  if (dest.Width() > 0 && dest.Height() > 0 && !pictureDrawnApart_) {
     const TGraphic& graphic = *picture_.Graphic();
     const int w = dest.Width();
     const int h = dest.Height();
@@ -148,3 +155,25 @@ void TEnhImage::Paint() {
     Canvas()->FrameRect(ClientRect());
   }
 }
+
+#ifndef LUMORA_BACKEND_X11
+void TEnhImage::paintEvent(QPaintEvent* event) {
+  const double ratio = PixelRatio();
+  const TRect dest = DrawnRect();
+  // A transparent picture or a border keeps the one drawing path.
+  if (ratio == 1.0 || transparent_ || border_ || dest.Width() <= 0 || dest.Height() <= 0) {
+    TGraphicControl::paintEvent(event);
+    return;
+  }
+  pictureDrawnApart_ = true;
+  TGraphicControl::paintEvent(event);
+  pictureDrawnApart_ = false;
+  const TBitmap& scaled = ScaledPicture(static_cast<int>(std::lround(dest.Width() * ratio)),
+                                        static_cast<int>(std::lround(dest.Height() * ratio)));
+  QImage image = AsQImage(scaled.Pixels());
+  image.setDevicePixelRatio(ratio);
+  QPainter painter(this);
+  painter.setClipRegion(event->region());
+  painter.drawImage(QPointF(dest.Left, dest.Top), image);
+}
+#endif

@@ -49,6 +49,10 @@ class TEnhImage : public TGraphicControl {
 
  protected:
   void Paint() override;
+#ifndef LUMORA_BACKEND_X11
+  // On a scaled desktop the picture is drawn with every device pixel it has.
+  void paintEvent(QPaintEvent* event) override;
+#endif
 
  private:
   void PictureChanged();
@@ -64,5 +68,6 @@ class TEnhImage : public TGraphicControl {
   bool overSize_ = false;
   bool center_ = false;
   bool transparent_ = false;
-  TBitmap scaled_;  // the picture at the last drawn size
+  TBitmap scaled_;                  // the picture at the last drawn size
+  bool pictureDrawnApart_ = false;  // Paint leaves the picture out
 };

@@ -36,6 +36,8 @@ class TControl : public QWidget {
   TRect ClientRect() const { return Rect(0, 0, Width(), Height()); }
   int ClientWidth() const { return Width(); }
   int ClientHeight() const { return Height(); }
+  // Device pixels to one of the control's pixels: above 1 on a scaled desktop.
+  double PixelRatio() const { return devicePixelRatioF(); }
 
   bool Visible() const { return !isHidden(); }
   void SetVisible(bool visible);

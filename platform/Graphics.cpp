@@ -489,6 +489,13 @@ TPoint FullSizeOf(const TBitmap& picture) {
   return TPoint{picture.FullWidth(), picture.FullHeight()};
 }
 
+TPoint DevicePixels(TPoint size, double ratio) {
+  const auto times = [ratio](int length) {
+    return length > 0 ? std::max(1, static_cast<int>(std::lround(length * ratio))) : length;
+  };
+  return TPoint{times(size.X), times(size.Y)};
+}
+
 void TBitmap::SetPalette(std::vector<TColor> entries) {
   palette_ = std::move(entries);
   paletteHandle_ = palette_.empty() ? 0 : NewPaletteHandle();

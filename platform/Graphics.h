@@ -277,6 +277,9 @@ class TBitmap : public TGraphic {
 
 // A picture's size in its file (upright): a big one may have been loaded smaller.
 TPoint FullSizeOf(const TBitmap& picture);
+// A size times ratio (device pixels per control pixel, or its inverse), rounded;
+// nothing that has pixels becomes empty.
+TPoint DevicePixels(TPoint size, double ratio);
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 

@@ -60,6 +60,32 @@ TEST_F(PicturesTest, TestViewPlacesAndSizesThePicture) {
   ShowMouseCursor();
 }
 
+// Run by a second test entry on a desktop scaled by 2 (QT_SCALE_FACTOR=2).
+TEST_F(PicturesTest, ScaledDesktopShowsAPicturePixelForPixel) {
+  const auto view = MakeForm<TSMTestForm>();
+  const double ratio = view->PixelRatio();
+  if (ratio == 1.0) {
+    GTEST_SKIP() << "the desktop is not scaled";
+  }
+  // Columns one pixel wide, black and white: doubled pixels would show pairs.
+  view->BmpPicture.SetSize(64, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      view->BmpPicture.ScanLine(y)[x] = x % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu;
+    }
+  }
+  view->SetBounds(0, 0, 400, 300);
+  view->FormActivate();
+  TEnhImage& image = *view->EnhImage1;
+  EXPECT_EQ(image.Width(), static_cast<int>(64 / ratio));
+  const QImage shown = image.grab().toImage();
+  ASSERT_EQ(shown.width(), 64);
+  for (int x = 0; x < 64; ++x) {
+    EXPECT_EQ(qGray(shown.pixel(x, 10)) < 128, x % 2 == 0) << "column " << x;
+  }
+  ShowMouseCursor();
+}
+
 TEST_F(PicturesTest, TestGraphicShowsTheFileOnTheBackgroundWithThePointerHidden) {
   MakePicture<TJPEGBitmap>("dog.jpg", 40, 30);
   ProjectRec.BackColor = 0x00336699;
