@@ -1,5 +1,6 @@
 #include "builder/SSMenuF.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include "builder/Compiler.h"
@@ -220,9 +221,12 @@ void TSSMenuForm::SelectBtnClick() {
     SetCurrentDir(ProjectDir);
     return;
   }
-  if (!CreateDir(folder) && !TrySetCurrentDir(folder)) {
+  // The dialog made the folder; it may have gone since.
+  const auto problem = MakeProjectFolder(folder);
+  if (problem || !TrySetCurrentDir(folder)) {
+    const int error = errno;
     TrySetCurrentDir(ProjectDir);
-    ShowErrorBox("Unable to create the directory");
+    ShowErrorBox(problem.value_or(FolderOpenError(folder, error).Message()));
     return;
   }
   SetCurrentDir(folder);
