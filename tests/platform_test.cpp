@@ -718,6 +718,7 @@ TEST(Alignment, ClientFillsWhatTopAndBottomLeave) {
 #include "tests/KeyDriver.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTextBrowser>
 
@@ -907,6 +908,42 @@ TEST(FolderControls, ListsSortAsPeopleReadAndTheDriveFollowsTheFolder) {
     EXPECT_EQ(drives->Drive(), home);
     folders->SetDirectory(dir.string());
     EXPECT_EQ(drives->Drive(), DriveOf(dir.string()));
+  }
+}
+
+TEST(FolderControls, RowsHoldTheMarksAboveCapitalsAndFileListsShowWholeRows) {
+  namespace fs = std::filesystem;
+  const testing_files::ScratchFolder scratch("rows");
+  for (const char* name : {"\xc3\x9c\xc3\x9c\xc3\x9c.bmp", "\xc3\x84\xc3\x85.bmp", "x.bmp"}) {
+    std::ofstream(scratch.Path() / name) << "x";
+  }
+  KeyDialog dialog;
+  for (const bool bold : {false, true}) {
+    auto* files = new TFileListBox(dialog.form);
+    files->Font.Bold = bold;
+    files->ApplyFont();
+    files->SetBounds(10, 10, 145, 43);
+    files->SetDirectory(scratch.Path().string());
+    auto* list = files->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const int row = list->visualItemRect(list->item(0)).height();
+    EXPECT_EQ((list->height() - 2 * list->frameWidth()) % row, 0) << "bold " << bold;
+    EXPECT_LE(list->height(), files->Height());
+    // Each row of capitals with marks has a line of white above its ink.
+    const QImage image = list->viewport()->grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+      const QRect rect = list->visualItemRect(list->item(i));
+      int inkTop = -1;
+      for (int y = rect.top(); y <= rect.bottom() && inkTop < 0; ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+          if (qGray(image.pixel(x, y)) < 160) {
+            inkTop = y;
+            break;
+          }
+        }
+      }
+      EXPECT_GT(inkTop, rect.top()) << list->item(i)->text().toStdString() << " bold " << bold;
+    }
   }
 }
 
