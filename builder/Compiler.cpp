@@ -183,7 +183,7 @@ bool CompileSaver() {
     pack = std::move(PackFile);
     const std::string stub = ProgramDir + "LUMORA.BIN";
     if (!FileExists(stub)) {
-      ShowCompileError("The file " + stub + "' was not found.");
+      ShowCompileError("The file " + stub + " was not found.");
       return false;
     }
     PackFile.RewriteTemporary(saverName);

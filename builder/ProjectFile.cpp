@@ -87,13 +87,15 @@ std::optional<std::string> ProjectFileProblem() {
   return std::nullopt;
 }
 
-// Runs step; an input/output error it raises comes out naming the project file.
+// Runs step; an input/output error it raises comes out naming the project
+// file, with the system's reason kept.
 template <class Step>
 void OnProjectFile(const std::string& doing, Step&& step) {
   try {
     step();
   } catch (const EInOutError& error) {
-    throw EInOutError(error.ErrorCode(), "The project file " + ProjectFilePath() + " " + doing);
+    throw EInOutError(error.ErrorCode(), "the project file " + ProjectFilePath() + " " + doing,
+                      error.Reason());
   }
 }
 
@@ -138,10 +140,12 @@ std::string SaveTarget() {
 // A project file the user made read-only (or cannot write) stays as it is.
 void CheckWritable(const std::string& target, const struct stat& info) {
   if ((info.st_mode & S_IWUSR) == 0) {
-    throw EInOutError(ioAccessDenied);
+    throw EInOutError(ioAccessDenied, target, "it is read-only");
   }
   if (access(target.c_str(), W_OK) != 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    const int error = errno;
+    throw EInOutError(InOutCodeFromErrno(error), target,
+                      error == EACCES ? "you may not write to it" : ReasonFromErrno(error));
   }
 }
 

@@ -16,9 +16,8 @@ TGetGraphicForm::TGetGraphicForm() {
   GroupBox1->Font.Bold = true;
   GroupBox1->ApplyFont();
 
-  Edit1 = new TEdit(GroupBox1);
+  Edit1 = new TEdit(GroupBox1);  // keeps the case of names: a slot names its file exactly
   Edit1->SetBounds(32, 24, 129, 21);
-  Edit1->SetCharCase(TEditCharCase::ecUpperCase);
   Edit1->Font.Color = clBlack;
   Edit1->ApplyFont();
 

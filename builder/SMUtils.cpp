@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -42,15 +43,53 @@ bool AskYesNo(const std::string& question) {
   return MessageDlg(question, TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) == mrYes;
 }
 
+namespace {
+
+// Both folder separators are refused: a name is one file in the chosen folder.
+constexpr std::string_view ForbiddenInNames = " \"*+,/:;<=>?[]|\\";
+
+std::string CharacterName(char c) {
+  if (c == ' ') {
+    return "a blank";
+  }
+  if (c == '"') {
+    return "a double quote (\")";
+  }
+  return std::string("\"") + c + "\"";
+}
+
+}  // namespace
+
 bool IsValidFileName(const std::string& name) {
-  // Both folder separators are refused: a name is one file in the chosen folder.
-  static constexpr std::string_view Forbidden = " \"*+,/:;<=>?[]|\\";
-  if (name.find_first_of(Forbidden) != std::string::npos) {
-    return false;
+  return FileNameProblem(name).empty();
+}
+
+std::string FileNameProblem(const std::string& name) {
+  std::string found;  // each forbidden character once, as they come
+  for (const char c : name) {
+    if (ForbiddenInNames.find(c) != std::string_view::npos && found.find(c) == std::string::npos) {
+      found += c;
+    }
+  }
+  if (!found.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (i > 0) {
+        list += i + 1 == found.size() ? " or " : ", ";
+      }
+      list += CharacterName(found[i]);
+    }
+    return "The name may not contain " + list + ".";
   }
   // "." and ".." name folders, and a leading dot makes a hidden file that the
   // file lists never show.
-  return name.empty() || name.front() != '.';
+  if (name == "." || name == "..") {
+    return "The names \".\" and \"..\" stand for folders.";
+  }
+  if (!name.empty() && name.front() == '.') {
+    return "The name may not begin with \".\": such a file is hidden in the file lists.";
+  }
+  return "";
 }
 
 std::string BareFileName(const std::string& path) {
@@ -141,9 +180,6 @@ int AppendToPackFile(TUntypedFile& source) {
   return CopyBlocks(source, PackFile) ? 0 : 4;
 }
 
-namespace {
-
-// True when both names reach one existing file (a link, another case, the same path).
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first {};
   struct stat second {};
@@ -151,8 +187,6 @@ bool SameFile(const std::string& a, const std::string& b) {
          stat(ResolveFileName(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }
-
-}  // namespace
 
 void CopyFileTo(const std::string& source, const std::string& target) {
   std::string destination = ExpandFileName(target);

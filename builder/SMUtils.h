@@ -36,6 +36,9 @@ bool AskYesNo(const std::string& question);
 // False when the name holds a blank or one of " * + , / : ; < = > ? [ ] | \,
 // or begins with a dot (".", "..", a hidden file).
 bool IsValidFileName(const std::string& name);
+// Why IsValidFileName refuses the name, for the user ("The name may not
+// contain "/"."); empty when it does not.
+std::string FileNameProblem(const std::string& name);
 // The name without folder and without its last extension.
 std::string BareFileName(const std::string& path);
 
@@ -50,5 +53,7 @@ int AppendToPackFile(TUntypedFile& source);
 // Copies in 8192-byte blocks; a folder as target keeps the source's name inside it.
 // Raises EFOpenError "Cannot open file %s" or EFCreateError "Cannot create file %s".
 void CopyFileTo(const std::string& source, const std::string& target);
+// True when both names reach one existing file (a link, another case, the same path).
+bool SameFile(const std::string& a, const std::string& b);
 // True when name exists and has every one of bits.
 bool HasAttributes(const std::string& name, std::uint16_t bits);

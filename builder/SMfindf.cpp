@@ -83,10 +83,9 @@ TSMFindForm::TSMFindForm() {
   FileLbl->SetCaption("Selected Image");  // sized for its own font
   Edit2 = new TEdit(Panel1);
   Edit2->SetBounds(21, 164, 133, 21);
-  Edit2->SetReadOnly(true);
-  Edit2->SetCharCase(TEditCharCase::ecUpperCase);
+  Edit2->SetReadOnly(true);  // names keep their case: beach.jpg and BEACH.JPG are two files
   FileListBox1 = new TFileListBox(Panel1);
-  FileListBox1->SetBounds(176, 164, 145, 43);
+  FileListBox1->SetBounds(176, 164, 145, 55);  // three whole rows of the desktop font
 
   BitBtn3 = MakeButton(this, 24, "Copy", CopyGlyph());
   BitBtn1 = MakeButton(this, 139, "View", ViewGlyph());
@@ -106,6 +105,8 @@ TSMFindForm::TSMFindForm() {
   // The drive box moves the folder list, which moves the file list and its name box.
   DriveComboBox1->DirList = DirectoryListBox1;
   DirectoryListBox1->FileList = FileListBox1;
+  DirectoryListBox1->DriveCombo = DriveComboBox1;
+  DirectoryListBox1->SetFolderEdit(Edit1);
   FileListBox1->FileEdit = Edit2;
   FileListBox1->MaskInFileEdit = true;
   FileListBox1->SetMask("*.bmp;*.jpg;*.jpeg");
@@ -153,13 +154,10 @@ void TSMFindForm::BitBtn3Click() {
     return;
   }
   const std::string name = ExtractFileName(source);
-  // The list is read anew however the question is answered.
+  // The list is read anew however the question is answered; the file stays chosen.
   const ScopeExit reread([this] { FileListBox1->Update(); });
   if (name.size() <= formats::PictureNameMax) {
-    if (AskYesNo("Copy the file " + name + " to the Project directory?") &&
-        !FileExists(ProjectDir + name)) {
-      CopyFileTo(source, ProjectDir);
-    }
+    CopyUnderItsName(source, name);
     return;
   }
   // A slot keeps 12 characters: a longer name is copied under a short one.
@@ -171,6 +169,29 @@ void TSMFindForm::BitBtn3Click() {
   CopyFileTo(source, ProjectDir + shortName);
   MessageDlg("The file " + name + " was copied to the Project directory as " + shortName + ".",
              TMsgDlgType::mtInformation, mbOK, 0);
+}
+
+void TSMFindForm::CopyUnderItsName(const std::string& source, const std::string& name) {
+  // The project's file of that name, exactly or else in another case: a slot
+  // naming either finds that one.
+  const std::string existing = ResolveFileName(ProjectDir + name);
+  if (!FileExists(existing)) {
+    if (AskYesNo("Copy the file " + name + " to the Project directory?")) {
+      CopyFileTo(source, ProjectDir);
+    }
+    return;
+  }
+  const std::string existingName = ExtractFileName(existing);
+  if (SameFile(source, existing)) {
+    MessageDlg("The file " + name + " is in the Project directory already.",
+               TMsgDlgType::mtInformation, mbOK, 0);
+    return;
+  }
+  // It keeps the name it has, which the project's slots may use.
+  if (AskYesNo("The Project directory has a file " + existingName + " already. Replace it with " +
+               "the file " + name + " from this folder?")) {
+    CopyFileTo(source, existing);
+  }
 }
 
 void TSMFindForm::FormClose(TCloseAction&) {

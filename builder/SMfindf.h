@@ -31,6 +31,11 @@ class TSMFindForm : public TForm {
   void BitBtn1Click();
   void BitBtn3Click();
   void FormClose(TCloseAction& action);
+
+ private:
+  // Copies a picture whose name fits a slot into the project folder, asking
+  // first; a file of that name there already is replaced only when the user says so.
+  void CopyUnderItsName(const std::string& source, const std::string& name);
 };
 
 // Runs the finder; what it leaves behind are the pictures it copied.

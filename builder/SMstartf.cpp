@@ -1,6 +1,13 @@
 #include "builder/SMstartf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "builder/SMUtils.h"
+#include "platform/SysUtils.h"
 
 TMakeDirForm::TMakeDirForm() {
   SetDialogLook(*this, 70, 350, 268);
@@ -33,7 +40,7 @@ TMakeDirForm::TMakeDirForm() {
   Edit2->SetCharCase(TEditCharCase::ecUpperCase);
 
   FileListBox1 = new TFileListBox(Panel1);
-  FileListBox1->SetBounds(176, 164, 145, 43);
+  FileListBox1->SetBounds(176, 164, 145, 55);  // three whole rows of the desktop font
 
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetBounds(67, 240, 89, 25);
@@ -45,6 +52,7 @@ TMakeDirForm::TMakeDirForm() {
   // The drive box moves the folder list, which moves the file list and its name box.
   DriveComboBox1->DirList = DirectoryListBox1;
   DirectoryListBox1->FileList = FileListBox1;
+  DirectoryListBox1->DriveCombo = DriveComboBox1;
   FileListBox1->FileEdit = Edit2;
   DriveComboBox1->SetDrive(DriveOf(DirectoryListBox1->Directory()));
 
@@ -71,8 +79,9 @@ void TMakeDirForm::FormCloseQuery(bool& canClose) {
   if (ModalResult() != mrOk) {
     return;  // Cancel closes without a check
   }
-  if (!IsValidFileName(Edit2->Text())) {
-    ShowErrorBox("A correct filename must be entered.");
+  const std::string problem = FileNameProblem(Edit2->Text());
+  if (!problem.empty()) {
+    ShowErrorBox("A correct filename must be entered. " + problem);
     canClose = false;
     Edit2->SetFocus();
   }
@@ -81,6 +90,67 @@ void TMakeDirForm::FormCloseQuery(bool& canClose) {
     canClose = false;
     Edit2->SetFocus();
   }
+  if (!canClose) {
+    return;
+  }
+  // A folder that cannot be made is said here, where what was typed can be put right.
+  if (const auto folderProblem = MakeProjectFolder(Edit1->Text())) {
+    ShowErrorBox(*folderProblem);
+    canClose = false;
+    Edit1->SetFocus();
+  }
+}
+
+namespace {
+
+std::string UnableToCreate(const std::string& folder, const std::string& reason) {
+  return "Unable to create the directory " + folder + ": " + reason + ".";
+}
+
+// Why mkdir refused to make a folder in parent.
+std::string MakeFolderReason(int error, const std::string& parent) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "you may not write in the folder " + parent;
+    case EROFS:
+      return "the folder " + parent + " lies on a read-only file system";
+    case ENOSPC:
+      return "the disk is full";
+    default:
+      return ReasonFromErrno(error);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> MakeProjectFolder(const std::string& folder) {
+  const std::string path = TypedFolderPath(folder);
+  struct stat info {};
+  const std::string existing = ResolveFileName(path);
+  if (stat(existing.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) {
+      return UnableToCreate(path, "a file of that name is there");
+    }
+    if (faccessat(AT_FDCWD, existing.c_str(), X_OK, AT_EACCESS) != 0) {
+      return UnableToCreate(path, "it is there, but you may not open it");
+    }
+    return std::nullopt;
+  }
+  const std::string parent = TypedFolderPath(ExtractFilePath(path));
+  const std::string parentOnDisk = ResolveFileName(parent);
+  if (stat(parentOnDisk.c_str(), &info) != 0) {
+    return UnableToCreate(path, "the folder " + parent +
+                                    " does not exist, and only the last folder of a path is made");
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return UnableToCreate(path, parent + " is a file, not a folder");
+  }
+  const std::string made = IncludeTrailingPathDelimiter(parentOnDisk) + ExtractFileName(path);
+  if (mkdir(made.c_str(), 0755) != 0) {
+    return UnableToCreate(path, MakeFolderReason(errno, parent));
+  }
+  return std::nullopt;
 }
 
 bool AskProjectLocation(const std::string& mask, std::string& folder, std::string& name,
@@ -94,11 +164,7 @@ bool AskProjectLocation(const std::string& mask, std::string& folder, std::strin
   if (form->ShowModal() != mrOk) {
     return false;
   }
-  std::string typed = form->Edit1->Text();
-  if (typed.empty() || typed.back() != '/') {
-    typed += '/';
-  }
-  folder = typed;
+  folder = IncludeTrailingPathDelimiter(TypedFolderPath(form->Edit1->Text()));
   name = form->Edit2->Text();
   return true;
 }

@@ -1,6 +1,7 @@
 // The project location dialog: a folder (chosen or typed) and a project name.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/ExtCtrls.h"
@@ -30,6 +31,12 @@ class TMakeDirForm : public TForm {
   void FormCloseQuery(bool& canClose);
 };
 
-// Runs the dialog; on OK folder is the folder with a trailing "/" and name the typed name.
+// Runs the dialog; on OK folder is the folder's full path with a trailing "/"
+// (made already, if it was new) and name the typed name.
 bool AskProjectLocation(const std::string& mask, std::string& folder, std::string& name,
                         int helpContext, const std::string& prompt);
+
+// Makes the folder (one level: its parent must exist) unless it is there.
+// Nothing when it is there and can be entered; else the message that says
+// which folder could not be made and why.
+std::optional<std::string> MakeProjectFolder(const std::string& folder);

@@ -1,6 +1,7 @@
 #include "builder/SSMenuF.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "builder/Compiler.h"
@@ -231,9 +232,12 @@ void TSSMenuForm::SelectBtnClick() {
     SetCurrentDir(ProjectDir);
     return;
   }
-  if (!CreateDir(folder) && !TrySetCurrentDir(folder)) {
+  // The dialog made the folder; it may have gone since.
+  const auto problem = MakeProjectFolder(folder);
+  if (problem || !TrySetCurrentDir(folder)) {
+    const int error = errno;
     TrySetCurrentDir(ProjectDir);
-    ShowErrorBox("Unable to create the directory");
+    ShowErrorBox(problem.value_or(FolderOpenError(folder, error).Message()));
     return;
   }
   SetCurrentDir(folder);

@@ -119,17 +119,21 @@ struct DirCloser {
 };
 
 // The entry of folder whose name matches name ignoring case, or name itself.
+// Of several such entries the first in byte order is taken, so that the same
+// name always finds the same file, whatever order the folder lists them in.
 std::string MatchInFolder(const std::string& folder, const std::string& name) {
   std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir) {
     return name;
   }
+  std::string match;
   while (const dirent* entry = readdir(dir.get())) {
-    if (SameTextAscii(entry->d_name, name)) {
-      return entry->d_name;
+    const std::string candidate = entry->d_name;
+    if (SameTextAscii(candidate, name) && (match.empty() || candidate < match)) {
+      match = candidate;
     }
   }
-  return name;
+  return match.empty() ? name : match;
 }
 
 bool PathExists(const std::string& path) {
@@ -186,8 +190,20 @@ std::string GetCurrentDir() {
 
 void SetCurrentDir(const std::string& folder) {
   if (chdir(ResolveFileName(folder).c_str()) != 0) {
-    throw EInOutError(InOutCodeFromErrno(errno), "The folder " + folder + " cannot be opened");
+    throw FolderOpenError(folder, errno);
   }
+}
+
+EInOutError FolderOpenError(const std::string& folder, int error) {
+  std::string reason = ReasonFromErrno(error);
+  struct stat info {};
+  if (error == EACCES) {
+    reason = "you may not open it";
+  } else if (error == ENOTDIR && stat(ResolveFileName(folder).c_str(), &info) == 0) {
+    reason = "it is a file, not a folder";
+  }
+  return EInOutError(InOutCodeFromErrno(error), "the folder " + folder + " cannot be opened",
+                     reason);
 }
 
 bool TrySetCurrentDir(const std::string& folder) {
@@ -395,10 +411,42 @@ void TUntypedFile::Open(const std::string& fileName, int flags) {
   if (fileName.empty()) {
     throw EInOutError(ioFileNotFound);
   }
-  fd_ = OpenFile(ResolveFileName(fileName), flags);
+  const std::string path = ResolveFileName(fileName);
+  fd_ = OpenFile(path, flags);
+  const int error = errno;
+  name_ = ExpandFileName(path);
   if (!fd_.Valid()) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    const Access access = (flags & O_ACCMODE) == O_RDONLY ? Access::Read : Access::Write;
+    throw Failed((flags & O_CREAT) != 0 ? "written" : "opened", error, access);
   }
+}
+
+// Why the system refused to let the file at path be used as access wants.
+std::string TUntypedFile::RefusalReason(const std::string& path, int error, Access access) {
+  if (error != EACCES) {
+    return ReasonFromErrno(error);
+  }
+  std::string folder = ExtractFilePath(path);
+  if (folder.size() > 1) {
+    folder.pop_back();
+  }
+  folder = "you may not write in the folder " + folder;
+  if (access == Access::Replace) {
+    return folder;
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    return access == Access::Write ? folder : "you may not open a folder on its path";
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    return "it is a pipe or a device, not a file";
+  }
+  return access == Access::Write ? "you may not write to it" : "you may not read it";
+}
+
+EInOutError TUntypedFile::Failed(const std::string& doing, int error, Access access) const {
+  return EInOutError(InOutCodeFromErrno(error), "the file " + name_ + " cannot be " + doing,
+                     RefusalReason(name_, error, access));
 }
 
 int TUntypedFile::OpenFd() const {
@@ -431,7 +479,7 @@ void TUntypedFile::Rewrite(const std::string& fileName) {
 std::int64_t TUntypedFile::BlockRead(void* buffer, std::int64_t count) {
   const std::int64_t n = ReadFd(OpenFd(), buffer, count);
   if (n < 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("read", errno, Access::Read);
   }
   return n;
 }
@@ -439,21 +487,21 @@ std::int64_t TUntypedFile::BlockRead(void* buffer, std::int64_t count) {
 std::int64_t TUntypedFile::BlockWrite(const void* buffer, std::int64_t count) {
   const std::int64_t n = WriteFd(OpenFd(), buffer, count);
   if (n < 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("written", errno, Access::Write);
   }
   return n;
 }
 
 void TUntypedFile::Seek(std::int64_t position) {
   if (lseek(OpenFd(), static_cast<off_t>(position), SEEK_SET) < 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("read", errno, Access::Read);
   }
 }
 
 std::int64_t TUntypedFile::FilePos() {
   const off_t at = lseek(OpenFd(), 0, SEEK_CUR);
   if (at < 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("read", errno, Access::Read);
   }
   return at;
 }
@@ -461,14 +509,14 @@ std::int64_t TUntypedFile::FilePos() {
 std::int64_t TUntypedFile::FileSize() {
   struct stat info {};
   if (fstat(OpenFd(), &info) != 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("read", errno, Access::Read);
   }
   return info.st_size;
 }
 
 void TUntypedFile::Flush() {
   if (fsync(OpenFd()) != 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("written", errno, Access::Write);
   }
 }
 
@@ -476,17 +524,20 @@ void TUntypedFile::Close() {
   OpenFd();
   DropPartName();
   if (!fd_.Close()) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("written", errno, Access::Write);
   }
 }
 
 TUntypedFile::TUntypedFile(TUntypedFile&& other) noexcept
-    : fd_(std::move(other.fd_)), partName_(std::exchange(other.partName_, std::string())) {}
+    : fd_(std::move(other.fd_)),
+      name_(std::move(other.name_)),
+      partName_(std::exchange(other.partName_, std::string())) {}
 
 TUntypedFile& TUntypedFile::operator=(TUntypedFile&& other) noexcept {
   if (this != &other) {
     DropPartName();
     fd_ = std::move(other.fd_);
+    name_ = std::move(other.name_);
     partName_ = std::exchange(other.partName_, std::string());
   }
   return *this;
@@ -526,6 +577,7 @@ void TUntypedFile::RewriteTemporary(const std::string& fileName) {
   if (fileName.empty()) {
     throw EInOutError(ioFileNotFound);
   }
+  name_ = ExpandFileName(fileName);
   const std::string folder = ExtractFilePath(fileName);
   fd_ = FileDescriptor(
       open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
@@ -534,12 +586,12 @@ void TUntypedFile::RewriteTemporary(const std::string& fileName) {
   }
   // File systems without unnamed files say so in one of these ways.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("written", errno, Access::Replace);
   }
   const std::string partName = PartNameOf(fileName);
   fd_ = CreateExclusive(partName);
   if (!fd_.Valid()) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("written", errno, Access::Replace);
   }
   partName_ = partName;
 }
@@ -552,20 +604,20 @@ void TUntypedFile::LinkAs(const std::string& fileName) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     unlink(staging.c_str());
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, staging.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      throw EInOutError(InOutCodeFromErrno(errno));
+      throw Failed("saved", errno, Access::Replace);
     }
   }
   if (std::rename(staging.c_str(), fileName.c_str()) != 0) {
     const int error = errno;
     unlink(staging.c_str());
     partName_.clear();
-    throw EInOutError(InOutCodeFromErrno(error));
+    throw Failed("saved", error, Access::Replace);
   }
   partName_.clear();
 }
 
 void TUntypedFile::SetMode(unsigned mode) {
   if (fchmod(OpenFd(), static_cast<mode_t>(mode)) != 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw Failed("given its permissions", errno, Access::Write);
   }
 }

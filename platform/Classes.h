@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/SysUtils.h"
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream {
@@ -101,8 +103,10 @@ std::string ExtractFileExt(const std::string& fileName);  // from the last "."
 std::string GetCurrentDir();
 // The folder name with a trailing "/", as ExtractFilePath gives folders.
 std::string IncludeTrailingPathDelimiter(const std::string& folder);
-// Raises EInOutError, naming the folder, when it cannot be entered.
+// Raises EInOutError, naming the folder and why, when it cannot be entered.
 void SetCurrentDir(const std::string& folder);
+// The error for a folder that cannot be entered, from the system's error number.
+EInOutError FolderOpenError(const std::string& folder, int error);
 bool TrySetCurrentDir(const std::string& folder);
 // One level: the parent must exist. False when the folder was not made.
 bool CreateDir(const std::string& folder);
@@ -150,6 +154,12 @@ class TUntypedFile {
   int OpenFd() const;
   // Removes the name a temporary file has meanwhile, if any.
   void DropPartName();
+  // Reading or writing the file, or replacing it, which writes in its folder.
+  enum class Access { Read, Write, Replace };
+  static std::string RefusalReason(const std::string& path, int error, Access access);
+  // The error for what failed on the file, from the system's error number.
+  EInOutError Failed(const std::string& doing, int error, Access access) const;
   FileDescriptor fd_;
+  std::string name_;      // the open file's full name, for messages
   std::string partName_;  // the temporary's name where it could not be unnamed
 };

@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPointer>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
@@ -41,7 +45,41 @@ std::string DriveOf(const std::string& path) {
   return best;
 }
 
+std::string TypedFolderPath(const std::string& typed) {
+  std::string path = typed;
+  if (path == "~" || path.rfind("~/", 0) == 0) {
+    path = QDir::homePath().toStdString() + path.substr(1);
+  }
+  return QDir::cleanPath(QString::fromStdString(ExpandFileName(path))).toStdString();
+}
+
 namespace {
+
+// The order of names in the lists: numbers by value, letters as the user's
+// language sorts them. A program started without a language (the "C" locale)
+// still sorts numbers by value, as English does.
+QCollator NameCollator() {
+  QLocale locale;
+  if (locale.language() == QLocale::C) {
+    locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  }
+  QCollator collator(locale);
+  collator.setNumericMode(true);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
+}
+
+bool ReadsBefore(const QCollator& collator, const QString& a, const QString& b) {
+  const int order = collator.compare(a, b);
+  return order != 0 ? order < 0 : a.toStdString() < b.toStdString();
+}
+
+void SortAsRead(QStringList& names) {
+  const QCollator collator = NameCollator();
+  std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+    return ReadsBefore(collator, a, b);
+  });
+}
 
 std::string ParentOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -65,13 +103,43 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
   return false;
 }
 
+// A row as tall as the font's letters need, with a pixel of air above and
+// below: the marks above capitals (Ä, Å, Ü) reach above the font's ascent in
+// many fonts, and a row only as tall as the font cuts them off. The text is
+// centred in the row, so the room is added on both sides.
+int RowHeight(const QFontMetrics& metrics) {
+  const int marks =
+      -metrics.tightBoundingRect(QString::fromUtf8("\u00c2\u00c4\u00c5\u00c9\u00d6\u00dc")).top();
+  const int tails = metrics.tightBoundingRect(QStringLiteral("gjpqy")).bottom() + 1;
+  const int beyond = std::max({0, marks - metrics.ascent(), tails - metrics.descent()});
+  return metrics.height() + 2 * beyond + 2;
+}
+
+class RowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(RowHeight(option.fontMetrics));
+    return size;
+  }
+};
+
 }  // namespace
 
 // A list that reports what the keyboard does to it: a move of the current entry,
 // and Enter, which the list may take for itself.
 class KeyedList : public QListWidget {
  public:
-  explicit KeyedList(QWidget* parent) : QListWidget(parent) {}
+  explicit KeyedList(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new RowDelegate(this));
+  }
+  // The list's height for as many whole rows as fit into height.
+  int WholeRowsHeight(int height) const {
+    const int frame = 2 * frameWidth();
+    const int row = RowHeight(fontMetrics());
+    return frame + std::max(1, (height - frame) / row) * row;
+  }
   std::function<void(int)> OnKeyMove;
   std::function<bool(int)> OnEnter;  // true when the list took the key
 
@@ -104,6 +172,32 @@ class KeyedList : public QListWidget {
       Guarded([&] { OnKeyMove(row); });
     }
   }
+};
+
+// Takes Enter in a folder box, which a line edit leaves to its parents: the
+// folder typed there is opened, and the window's default button is not pressed.
+class FolderEnterFilter : public QObject {
+ public:
+  FolderEnterFilter(TDirectoryListBox* list, TEdit* edit)
+      : QObject(list), list_(list), edit_(edit) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != edit_ || event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!enter || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0) {
+      return false;
+    }
+    Guarded([this] { list_->SetDirectory(TypedFolderPath(edit_->Text())); });
+    return true;
+  }
+
+ private:
+  TDirectoryListBox* list_;  // the filter's parent
+  QPointer<TEdit> edit_;
 };
 
 // ---- TDriveComboBox ----
@@ -158,21 +252,26 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
 }
 
 void TDirectoryListBox::SetDirectory(const std::string& directory) {
-  std::string path = ExpandFileName(directory);
-  while (path.size() > 1 && path.back() == '/') {
-    path.pop_back();
-  }
+  // Exactly as given where that folder exists, else one whose name differs in case.
+  const std::string path = ResolveFileName(TypedFolderPath(directory));
   if (chdir(path.c_str()) != 0) {
-    throw EInOutError(InOutCodeFromErrno(errno));
+    throw FolderOpenError(path, errno);
   }
   directory_ = path;
   Fill();
   if (FileList != nullptr) {
     FileList->SetDirectory(directory_);
   }
+  if (DriveCombo != nullptr) {
+    DriveCombo->SetDrive(DriveOf(directory_));
+  }
   if (OnChange) {
     OnChange();
   }
+}
+
+void TDirectoryListBox::SetFolderEdit(TEdit* edit) {
+  edit->installEventFilter(new FolderEnterFilter(this, edit));
 }
 
 void TDirectoryListBox::Fill() {
@@ -193,8 +292,8 @@ void TDirectoryListBox::Fill() {
     ++depth;
   }
   QDir dir(QString::fromStdString(directory_));
-  const QStringList subfolders =
-      dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+  QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+  SortAsRead(subfolders);
   for (const QString& name : subfolders) {
     list_->addItem(QString(depth * 2, ' ') + name);
     paths_.push_back(Join(directory_, name.toStdString()));
@@ -229,6 +328,22 @@ TFileListBox::TFileListBox(QWidget* parent) : TWinControl(parent), list_(new Key
   Fill();
 }
 
+void TFileListBox::resizeEvent(QResizeEvent* event) {
+  TWinControl::resizeEvent(event);
+  FitWholeRows();
+}
+
+void TFileListBox::changeEvent(QEvent* event) {
+  TWinControl::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    FitWholeRows();
+  }
+}
+
+void TFileListBox::FitWholeRows() {
+  list_->resize(list_->width(), std::min(height(), list_->WholeRowsHeight(height())));
+}
+
 void TFileListBox::SetDirectory(const std::string& directory) {
   directory_ = directory;
   Fill();
@@ -242,7 +357,9 @@ void TFileListBox::SetMask(const std::string& mask) {
 void TFileListBox::Fill() {
   list_->clear();
   QDir dir(QString::fromStdString(directory_));
-  for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+  QStringList names = dir.entryList(QDir::Files, QDir::Unsorted);
+  SortAsRead(names);
+  for (const QString& name : names) {
     if (MatchesMask(name.toStdString(), mask_)) {
       list_->addItem(name);
     }
@@ -253,7 +370,29 @@ void TFileListBox::Fill() {
 }
 
 void TFileListBox::Update() {
+  const QListWidgetItem* item = list_->currentItem();
+  const std::string chosen =
+      item != nullptr && item->isSelected() ? item->text().toStdString() : std::string();
   Fill();
+  const int row = chosen.empty() ? -1 : IndexOf(chosen);
+  if (row < 0) {
+    return;
+  }
+  list_->setCurrentRow(row);
+  list_->item(row)->setSelected(true);
+  if (FileEdit != nullptr) {
+    FileEdit->SetText(chosen);
+  }
+}
+
+int TFileListBox::IndexOf(const std::string& name) const {
+  const QString wanted = QString::fromStdString(name);
+  for (int i = 0; i < list_->count(); ++i) {
+    if (list_->item(i)->text() == wanted) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 std::string TFileListBox::FileName() const {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -20,8 +21,10 @@ std::optional<std::uint32_t>& FixedSeed() {
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
 
-EInOutError::EInOutError(int code, const std::string& about)
-    : Exception(about + ": " + InOutErrorText(code)), code_(code) {}
+EInOutError::EInOutError(int code, const std::string& about, const std::string& reason)
+    : Exception(InOutErrorText(code) + ": " + about + (reason.empty() ? "" : " (" + reason + ")")),
+      code_(code),
+      reason_(reason) {}
 
 std::string InOutErrorText(int code) {
   switch (code) {
@@ -69,6 +72,44 @@ int InOutCodeFromErrno(int error) {
       return ioDiskFull;
     default:
       return error;
+  }
+}
+
+std::string ReasonFromErrno(int error) {
+  switch (error) {
+    case 0:
+    case ENOENT:
+    case EMFILE:
+    case ENFILE:
+    case ENOSPC:
+      return "";
+    case ENOTDIR:
+      return "a part of its path is not a folder";
+    case ENAMETOOLONG:
+      return "the name is too long";
+    case EINVAL:
+    case EILSEQ:
+      return "the name is not allowed there";
+    case EACCES:
+      return "permission denied";
+    case EPERM:
+      return "the system does not permit it";
+    case EROFS:
+      return "it lies on a read-only file system";
+    case EISDIR:
+      return "it is a folder";
+    case ETXTBSY:
+      return "it is a program that is running";
+    case ENXIO:
+      return "it is a pipe or device that is not ready";
+    case EDQUOT:
+      return "your disk quota is used up";
+    case EFBIG:
+      return "the file would grow too large";
+    case EIO:
+      return "the disk reported an error";
+    default:
+      return std::strerror(error);
   }
 }
 

@@ -16,12 +16,16 @@ class Exception : public std::runtime_error {
 class EInOutError : public Exception {
  public:
   explicit EInOutError(int code);
-  // The same error told about one thing: "<about>: <the code's text>".
-  EInOutError(int code, const std::string& about);
+  // The same error told about one thing and, where it is known, why. The
+  // code's text comes first, as users know it: "<text>: <about> (<reason>)".
+  EInOutError(int code, const std::string& about, const std::string& reason = "");
   int ErrorCode() const { return code_; }
+  // Why the system refused, in the user's words; empty where the text says it all.
+  const std::string& Reason() const { return reason_; }
 
  private:
   int code_;
+  std::string reason_;
 };
 
 class EStreamError : public Exception {
@@ -56,6 +60,9 @@ std::string InOutErrorText(int code);
 // Writes one line to the error stream (standard error), as it is, without iostreams.
 void WriteErrorLine(const std::string& line);
 int InOutCodeFromErrno(int error);
+// Why a system call failed with error, in the user's words; empty where the
+// run-time library's text for it (InOutErrorText) says as much already.
+std::string ReasonFromErrno(int error);
 
 std::string UpperCase(std::string text);                                      // ASCII letters only
 std::string LowerCase(std::string text);                                      // ASCII letters only

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -169,5 +170,27 @@ inline std::vector<HostileSlot> MakeHostileSlots(const std::filesystem::path& ou
       {"a link to nothing", "DANGLE.JPG", "The graphic DANGLE.JPG was not found."},
   };
 }
+
+// Runs as a user who owns nothing here, so that a folder's or a file's
+// permissions refuse as they refuse a user (root passes them all). Only the
+// effective user changes, and it is root again at the end.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : wasRoot_(::geteuid() == 0) {
+    if (wasRoot_ && ::seteuid(65534) != 0) {  // nobody
+      wasRoot_ = false;
+    }
+  }
+  ~AsOrdinaryUser() {
+    if (wasRoot_ && ::seteuid(0) != 0) {
+      std::abort();  // the tests after this one would run as the wrong user
+    }
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+ private:
+  bool wasRoot_;
+};
 
 }  // namespace testing_files

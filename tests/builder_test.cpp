@@ -154,8 +154,8 @@ TEST_F(BuilderTest, CancelAfterTheProjectFolderVanishedLeavesTheMenuUsable) {
   fs::current_path(dir_);
   fs::remove_all(dir_ / "GONE");
   Select(dir_.string(), "OTHER", /*ok=*/false);
-  EXPECT_EQ(boxes_, std::vector<std::string>{"The folder " + (dir_ / "GONE").string() +
-                                             "/ cannot be opened: File not found"});
+  EXPECT_EQ(boxes_, std::vector<std::string>{"File not found: the folder " +
+                                             (dir_ / "GONE").string() + "/ cannot be opened"});
   EXPECT_TRUE(form_->menuPnl->Visible());
   EXPECT_TRUE(form_->QuitBtn->Visible());
   EXPECT_EQ(form_->Label1->Caption(), "LOST");
@@ -171,14 +171,56 @@ TEST_F(BuilderTest, FolderTypedInAnotherCaseIsTheExistingOne) {
   EXPECT_FALSE(fs::exists(dir_ / "SAVERS"));
 }
 
-TEST_F(BuilderTest, FolderThatCannotBeMade) {
+TEST_F(BuilderTest, FolderThatCannotBeMadeIsNamedWithTheReasonAndTheDialogStays) {
   Select(dir_.string(), "KEEP");
-  Select((dir_ / "NO" / "SUCH" / "PLACE").string(), "OTHER");
-  EXPECT_EQ(boxes_, std::vector<std::string>{"Unable to create the directory"});
-  EXPECT_EQ(form_->Label1->Caption(), "KEEP");
-  EXPECT_EQ(ProjectDir, dir_.string() + "/");
-  EXPECT_EQ(fs::current_path(), dir_);
-  EXPECT_TRUE(Has(form_->SelectBtn));
+  std::ofstream(dir_ / "FILE") << "x";
+  fs::create_directories(dir_ / "RO");
+  fs::permissions(dir_ / "RO", fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  const std::string d = dir_.string();
+  const struct {
+    std::string typed;
+    std::string message;
+  } cases[] = {
+      {d + "/NO/SUCH/PLACE", "Unable to create the directory " + d + "/NO/SUCH/PLACE: the folder " +
+                                 d +
+                                 "/NO/SUCH does not exist, and only the last folder of a path "
+                                 "is made."},
+      {d + "/FILE/",
+       "Unable to create the directory " + d + "/FILE: a file of that name is there."},
+      {d + "/RO/NEW", "Unable to create the directory " + d +
+                          "/RO/NEW: you may not write in the folder " + d + "/RO."},
+  };
+  for (const auto& c : cases) {
+    boxes_.clear();
+    bool stayed = false;
+    std::string typedAfter;
+    bool focusOnFolder = false;
+    Application->ModalFormHandler = [&](TForm& form) {
+      auto& dialog = dynamic_cast<TMakeDirForm&>(form);
+      dialog.Edit1->SetText(c.typed);
+      dialog.Edit2->SetText("OTHER");
+      {
+        const testing_files::AsOrdinaryUser user;
+        dialog.BitBtn1->Click();
+      }
+      stayed = dialog.ModalResult() == mrNone;
+      typedAfter = dialog.Edit1->Text();
+      focusOnFolder = dialog.Edit1->Focused();
+      dialog.BitBtn2->Click();
+    };
+    form_->SelectBtn->Click();
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.message}) << c.typed;
+    EXPECT_TRUE(stayed) << c.typed;
+    EXPECT_EQ(typedAfter, c.typed);
+    EXPECT_TRUE(focusOnFolder) << c.typed;
+    EXPECT_FALSE(fs::exists(dir_ / "RO" / "NEW"));
+    EXPECT_EQ(form_->Label1->Caption(), "KEEP");
+    EXPECT_EQ(ProjectDir, dir_.string() + "/");
+    EXPECT_EQ(fs::current_path(), dir_);
+    EXPECT_TRUE(Has(form_->SelectBtn));
+  }
 }
 
 TEST_F(BuilderTest, RelativeFolderIsMadeInTheCurrentOne) {
@@ -193,12 +235,25 @@ TEST_F(BuilderTest, NameChecksKeepTheDialogOpen) {
     std::vector<std::string> messages;
   } cases[] = {
       {"", {"A filename must be entered."}},
-      {"MY SAVER", {"A correct filename must be entered."}},
-      {"A*B", {"A correct filename must be entered."}},
-      {"SUB\\X", {"A correct filename must be entered."}},
-      {"SUB/X", {"A correct filename must be entered."}},
-      {".", {"A correct filename must be entered."}},
-      {"..", {"A correct filename must be entered."}},
+      {"MY SAVER", {"A correct filename must be entered. The name may not contain a blank."}},
+      {"A*B", {"A correct filename must be entered. The name may not contain \"*\"."}},
+      {"SUB\\X", {"A correct filename must be entered. The name may not contain \"\\\"."}},
+      {"SUB/X", {"A correct filename must be entered. The name may not contain \"/\"."}},
+      {"A\"B?C?",
+       {"A correct filename must be entered. The name may not contain a double "
+        "quote (\") or \"?\"."}},
+      {"<A|B>",
+       {"A correct filename must be entered. The name may not contain \"<\", \"|\" "
+        "or \">\"."}},
+      {".",
+       {"A correct filename must be entered. The names \".\" and \"..\" stand for "
+        "folders."}},
+      {"..",
+       {"A correct filename must be entered. The names \".\" and \"..\" stand for "
+        "folders."}},
+      {".HIDDEN",
+       {"A correct filename must be entered. The name may not begin with \".\": "
+        "such a file is hidden in the file lists."}},
       {"OK.NAME", {}},
   };
   for (const auto& c : cases) {
@@ -365,7 +420,7 @@ TEST_F(BuilderTest, FailedSaveLeavesTheOldFileWholeAndNothingBeside) {
     ADD_FAILURE() << "the save went through a full disk";
   } catch (const EInOutError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "The project file " + dir_.string() + "/SAFE.SSJ cannot be saved: Disk full");
+              "Disk full: the project file " + dir_.string() + "/SAFE.SSJ cannot be saved");
   }
   EXPECT_EQ(Bytes(dir_ / "SAFE.SSJ"), before);
   EXPECT_EQ(testing_files::Listing(dir_), listing);
@@ -390,8 +445,8 @@ TEST_F(BuilderTest, ReadOnlyProjectFileIsRefusedAndKeptAndModesSurviveASave) {
     SaveProject();
     ADD_FAILURE() << "a read-only project file was replaced";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(std::string(error.what()), "The project file " + dir_.string() +
-                                             "/MODES.SSJ cannot be saved: File access denied");
+    EXPECT_EQ(std::string(error.what()), "File access denied: the project file " + dir_.string() +
+                                             "/MODES.SSJ cannot be saved (it is read-only)");
   }
   EXPECT_EQ(Bytes(file), before);
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::group_read);
@@ -608,6 +663,26 @@ TEST_F(BuilderTest, LocationDialogByKeyboard) {
        },
        "KEYS.SSJ",
        {}},
+      {"a folder that cannot be made is said; the dialog stays with what was typed",
+       [this](TForm& f) {
+         auto& dialog = dynamic_cast<TMakeDirForm&>(f);
+         const std::string typed = (dir_ / "NONE" / "NEW").string();
+         keys::Press(&f, Qt::Key_Tab);  // the folder box
+         QTest::keyClick(keys::WindowOf(&f), Qt::Key_A, Qt::ControlModifier);
+         keys::Type(&f, typed);
+         keys::Press(&f, Qt::Key_Tab);  // the folder list
+         keys::Press(&f, Qt::Key_Tab);  // the name box
+         keys::Type(&f, "new");
+         keys::Press(&f, Qt::Key_Return);
+         EXPECT_TRUE(f.isVisible());
+         EXPECT_EQ(dialog.Edit1->Text(), typed);
+         EXPECT_EQ(dialog.Edit2->Text(), "NEW");
+         EXPECT_TRUE(dialog.Edit1->Focused());
+         keys::Press(&f, Qt::Key_Escape);
+       },
+       "FIRST.SSJ",
+       {"Unable to create the directory " + (dir_ / "NONE" / "NEW").string() + ": the folder " +
+        (dir_ / "NONE").string() + " does not exist, and only the last folder of a path is made."}},
       {"an arrow in the file list chooses a project, Enter opens it",
        [](TForm& f) {
          for (int i = 0; i < 4; ++i) {

@@ -152,7 +152,7 @@ TEST_F(CompilerTest, FailuresNameTheFileAndLeaveTheEarlierSaver) {
        "The graphic ../A.BMP was not found: a picture of the project is named without a "
        "folder."},
       {"the stub missing beside the builder", [&] { ProgramDir = stubDir; },
-       "The file " + stubDir + "LUMORA.BIN' was not found."},
+       "The file " + stubDir + "LUMORA.BIN was not found."},
   };
   for (const auto& c : cases) {
     boxes_.clear();
@@ -306,8 +306,11 @@ TEST_F(CompilerTest, AFullDiskIsNamedAndLeavesNothingBehind) {
     const FileSizeLimit full(100000, false);
     EXPECT_FALSE(CompileSaver());
   }
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{"The screen saver SHOW.SCR could not be written: Disk full"});
+  // The limit stands in for a full disk; the system then says why as a limit does.
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "The screen saver SHOW.SCR could not be written: Disk full: the file " +
+                            (dir_ / "SHOW.SSC").string() +
+                            " cannot be written (the file would grow too large)"});
   EXPECT_EQ(Listing(dir_), before);
   EXPECT_EQ(Content(dir_ / "SHOW.SCR"), earlier);
 }

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QListWidget>
 #include <filesystem>
 #include <fstream>
 
 #include "builder/ProjectFile.h"
 #include "builder/SMTestF.h"
+#include "platform/Classes.h"
 #include "platform/Windows.h"
 #include "tests/KeyDriver.h"
 #include "tests/ProjectFolder.h"
@@ -191,14 +193,23 @@ TEST_F(PicturesTest, PickerListsTheProjectsPicturesAndReturnsTheNameBox) {
        true,
        "DOG1.JPG",
        {}},
-      {"a name typed that matches no file, in capitals",
+      {"a name typed that matches no file, as typed",
        "",
        [](TGetGraphicForm& f) {
          f.Edit1->SetText("nothere.bmp");
          f.BitBtn2->Click();
        },
        true,
-       "NOTHERE.BMP",
+       "nothere.bmp",
+       {}},
+      {"a file chosen in the list keeps its case",
+       "",
+       [](TGetGraphicForm& f) {
+         f.FileListBox1->SelectItem(3);
+         f.BitBtn2->Click();
+       },
+       true,
+       "Dog3.Jpg",
        {}},
       {"a file chosen in the list",
        "",
@@ -328,44 +339,71 @@ TEST(ShortPictureNames, MadeFromTheLongNameAndNotYetTaken) {
 TEST_F(PicturesTest, FinderCopiesIntoTheProjectFolder) {
   const fs::path elsewhere = dir_ / "elsewhere";
   fs::create_directories(elsewhere);
-  for (const char* name : {"sun.bmp", "SEA.JPG", "IMG_20240612_181530.jpg"}) {
+  for (const char* name : {"sun.bmp", "sea.jpg", "IMG_20240612_181530.jpg"}) {
     std::ofstream(elsewhere / name) << name;
   }
   std::ofstream(dir_ / "SEA.JPG") << "already here";
   const struct {
     const char* what;
-    int item;  // in the other folder's list; -1: none chosen
+    std::string folder;  // where the finder looks
+    std::string chosen;  // in its list; empty: none
     TModalResult answer;
     std::vector<std::string> copied;  // the project folder's pictures afterwards
+    std::string sea;                  // what SEA.JPG holds afterwards
     std::vector<std::string> boxes;
   } cases[] = {
-      // The other folder's list: IMG_20240612_181530.jpg, SEA.JPG, sun.bmp.
       {"No copies nothing",
-       2,
+       elsewhere,
+       "sun.bmp",
        mrNo,
        {"SEA.JPG"},
-       {"Copy the file SUN.BMP to the Project directory?"}},
-      {"Yes copies it",
-       2,
+       "already here",
+       {"Copy the file sun.bmp to the Project directory?"}},
+      {"Yes copies it under its own name",
+       elsewhere,
+       "sun.bmp",
        mrYes,
-       {"SEA.JPG", "SUN.BMP"},
-       {"Copy the file SUN.BMP to the Project directory?"}},
-      {"a name already there is kept, without a word",
-       1,
+       {"SEA.JPG", "sun.bmp"},
+       "already here",
+       {"Copy the file sun.bmp to the Project directory?"}},
+      {"a name already there, in any case, is asked about; No keeps the file",
+       elsewhere,
+       "sea.jpg",
+       mrNo,
+       {"SEA.JPG", "sun.bmp"},
+       "already here",
+       {"The Project directory has a file SEA.JPG already. Replace it with the file sea.jpg "
+        "from this folder?"}},
+      {"Yes replaces it, under the name the project has",
+       elsewhere,
+       "sea.jpg",
        mrYes,
-       {"SEA.JPG", "SUN.BMP"},
-       {"Copy the file SEA.JPG to the Project directory?"}},
+       {"SEA.JPG", "sun.bmp"},
+       "sea.jpg",
+       {"The Project directory has a file SEA.JPG already. Replace it with the file sea.jpg "
+        "from this folder?"}},
+      {"a file of the project folder itself is there already, and said",
+       dir_,
+       "SEA.JPG",
+       mrYes,
+       {"SEA.JPG", "sun.bmp"},
+       "sea.jpg",
+       {"The file SEA.JPG is in the Project directory already."}},
       {"a long name is copied under a short one, and said",
-       0,
+       elsewhere,
+       "IMG_20240612_181530.jpg",
        mrYes,
-       {"IMG_2024.JPG", "SEA.JPG", "SUN.BMP"},
-       {"The name IMG_20240612_181530.JPG is too long for a screen saver's picture. Copy the "
+       {"IMG_2024.JPG", "SEA.JPG", "sun.bmp"},
+       "sea.jpg",
+       {"The name IMG_20240612_181530.jpg is too long for a screen saver's picture. Copy the "
         "file to the Project directory as IMG_2024.JPG?",
-        "The file IMG_20240612_181530.JPG was copied to the Project directory as IMG_2024.JPG."}},
+        "The file IMG_20240612_181530.jpg was copied to the Project directory as IMG_2024.JPG."}},
       {"a name box holding the mask: no file is chosen",
-       -1,
+       elsewhere,
+       "",
        mrYes,
-       {"IMG_2024.JPG", "SEA.JPG", "SUN.BMP"},
+       {"IMG_2024.JPG", "SEA.JPG", "sun.bmp"},
+       "sea.jpg",
        {"No Graphic file has been selected"}},
   };
   for (const auto& c : cases) {
@@ -375,17 +413,19 @@ TEST_F(PicturesTest, FinderCopiesIntoTheProjectFolder) {
       return box.Type == TMsgDlgType::mtConfirmation ? c.answer : mrOk;
     };
     std::string nameBoxAfter;
+    std::string chosenAfter;
     Application->ModalFormHandler = [&](TForm& form) {
       auto& finder = dynamic_cast<TSMFindForm&>(form);
       EXPECT_EQ(finder.Edit1->Text(), dir_.string());  // it opens on the project folder
       EXPECT_EQ(finder.Edit2->Text(), "");
-      finder.DirectoryListBox1->SetDirectory(elsewhere.string());
-      EXPECT_EQ(finder.Edit1->Text(), elsewhere.string());
-      if (c.item >= 0) {
-        finder.FileListBox1->SelectItem(c.item);
+      finder.DirectoryListBox1->SetDirectory(c.folder);
+      EXPECT_EQ(finder.Edit1->Text(), c.folder);
+      if (!c.chosen.empty()) {
+        finder.FileListBox1->SelectItem(finder.FileListBox1->IndexOf(c.chosen));
       }
       finder.BitBtn3->Click();
       nameBoxAfter = finder.Edit2->Text();
+      chosenAfter = ExtractFileName(finder.FileListBox1->FileName());
       finder.BitBtn2->Click();
     };
     FindGraphic();
@@ -398,35 +438,94 @@ TEST_F(PicturesTest, FinderCopiesIntoTheProjectFolder) {
     std::sort(pictures.begin(), pictures.end());
     EXPECT_EQ(pictures, c.copied) << c.what;
     EXPECT_EQ(boxes_, c.boxes) << c.what;
-    EXPECT_EQ(nameBoxAfter, "*.BMP;*.JPG;*.JPEG") << c.what;  // the list read anew: nothing chosen
-    EXPECT_EQ(fs::current_path(), dir_) << c.what;            // back in the project folder
+    std::string sea;
+    std::getline(std::ifstream(dir_ / "SEA.JPG"), sea);
+    EXPECT_EQ(sea, c.sea) << c.what;
+    // The list is read anew, and the file stays chosen.
+    EXPECT_EQ(nameBoxAfter, c.chosen.empty() ? "*.bmp;*.jpg;*.jpeg" : c.chosen) << c.what;
+    EXPECT_EQ(chosenAfter, c.chosen) << c.what;
+    EXPECT_EQ(fs::current_path(), dir_) << c.what;  // back in the project folder
   }
-  std::string kept;
-  std::getline(std::ifstream(dir_ / "SEA.JPG"), kept);
-  EXPECT_EQ(kept, "already here");
 }
 
 TEST_F(PicturesTest, FinderViewsWhatItsNameBoxHolds) {
   const fs::path elsewhere = dir_ / "elsewhere";
   fs::create_directories(elsewhere);
   MakePicture("elsewhere/MOON.BMP", 10, 10);
+  // Two files whose names differ only in case: each is itself. (The second is
+  // made under another name: made as beach.JPG it would replace beach.jpg.)
+  MakePicture<TJPEGBitmap>("elsewhere/beach.jpg", 20, 10);
+  MakePicture<TJPEGBitmap>("elsewhere/other.jpg", 30, 10);
+  fs::rename(elsewhere / "other.jpg", elsewhere / "beach.JPG");
   std::vector<std::string> seen;
   Application->ModalFormHandler = [&](TForm& form) {
     if (auto* view = dynamic_cast<TSMTestForm*>(&form)) {
-      seen.push_back("view " + view->GraphicName);
+      const int width = view->IsJpeg ? view->JpegPicture.Width() : view->BmpPicture.Width();
+      seen.push_back("view " + view->GraphicName + " " + std::to_string(width));
       return;
     }
     auto& finder = dynamic_cast<TSMFindForm&>(form);
     finder.BitBtn1->Click();  // an empty name box: nothing
     finder.DirectoryListBox1->SetDirectory(elsewhere.string());
     finder.BitBtn1->Click();  // the mask: no file chosen
-    finder.FileListBox1->SelectItem(0);
-    finder.BitBtn1->Click();
+    for (const char* name : {"MOON.BMP", "beach.JPG", "beach.jpg"}) {
+      finder.FileListBox1->SelectItem(finder.FileListBox1->IndexOf(name));
+      finder.BitBtn1->Click();
+    }
     finder.BitBtn2->Click();
   };
   FindGraphic();
-  EXPECT_EQ(seen, std::vector<std::string>{"view MOON.BMP"});
+  EXPECT_EQ(seen, (std::vector<std::string>{"view MOON.BMP 10", "view beach.JPG 30",
+                                            "view beach.jpg 20"}));
   EXPECT_EQ(boxes_, std::vector<std::string>{"No Graphic file has been selected"});
+  EXPECT_EQ(fs::current_path(), dir_);
+}
+
+TEST_F(PicturesTest, FinderByKeysAndClicks) {
+  const fs::path elsewhere = dir_ / "Holiday Photos";
+  fs::create_directories(elsewhere);
+  for (const char* name : {"pic10.jpg", "pic2.jpg"}) {
+    std::ofstream(elsewhere / name) << name;
+  }
+  std::ofstream(dir_ / "old.bmp") << "x";
+  Application->MessageBoxHandler = [&](const TMessageBoxRequest& box) {
+    boxes_.push_back(box.Text);
+    return box.Type == TMsgDlgType::mtConfirmation ? mrYes : mrOk;
+  };
+  const auto click = [](TControl* control, QPoint at) {
+    QTest::mouseClick(control->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      control->mapTo(control->window(), at));
+  };
+  const auto center = [](TControl* control) { return control->rect().center(); };
+  keys::WithModalOnScreen(FindGraphic, [&](TForm& form) {
+    auto& finder = dynamic_cast<TSMFindForm&>(form);
+    keys::Press(&form, Qt::Key_Tab);  // from the drive box to the folder box
+    ASSERT_TRUE(finder.Edit1->Focused());
+    QTest::keyClick(keys::WindowOf(&form), Qt::Key_A, Qt::ControlModifier);
+    keys::Type(&form, "Holiday Photos");  // relative to the folder shown
+    keys::Press(&form, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());  // Enter opened the folder; it pressed no button
+    EXPECT_EQ(finder.DirectoryListBox1->Directory(), elsewhere.string());
+    EXPECT_EQ(finder.Edit1->Text(), elsewhere.string());
+    EXPECT_EQ(fs::current_path(), elsewhere);
+    ASSERT_EQ(finder.FileListBox1->Items(), (std::vector<std::string>{"pic2.jpg", "pic10.jpg"}));
+
+    // A click on pic10.jpg, the list's second row, then Copy.
+    auto* list = finder.FileListBox1->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const QRect row = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_EQ(finder.Edit2->Text(), "pic10.jpg");
+    click(finder.BitBtn3, center(finder.BitBtn3));
+    EXPECT_EQ(finder.Edit2->Text(), "pic10.jpg");   // still chosen after the copy
+    click(finder.BitBtn3, center(finder.BitBtn3));  // and Copy again asks about the same file
+    keys::Press(&form, Qt::Key_Escape);
+  });
+  EXPECT_EQ(boxes_, (std::vector<std::string>{
+                        "Copy the file pic10.jpg to the Project directory?",
+                        "The Project directory has a file pic10.jpg already. Replace it with the "
+                        "file pic10.jpg from this folder?"}));
+  EXPECT_TRUE(fs::exists(dir_ / "pic10.jpg"));
   EXPECT_EQ(fs::current_path(), dir_);
 }
 

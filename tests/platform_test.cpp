@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "platform/Windows.h"
+#include "tests/ProjectFolder.h"
 #include "tests/Waiting.h"
 
 namespace {
@@ -98,8 +99,8 @@ TEST_F(FilesTest, NamesResolveIgnoringCaseOnlyWithoutAnExactMatch) {
   Write("Pics/CAT.BMP", {3});
   EXPECT_TRUE(FileExists(Path("DOG1.JPG")));
   EXPECT_EQ(ResolveFileName(Path("DOG1.JPG")), Path("dog1.jpg"));
-  const std::string either = ResolveFileName(Path("PICS/cat.bmp"));
-  EXPECT_TRUE(either == Path("Pics/Cat.bmp") || either == Path("Pics/CAT.BMP")) << either;
+  // Of two that differ from it only in case, always the first in byte order.
+  EXPECT_EQ(ResolveFileName(Path("PICS/cat.bmp")), Path("Pics/CAT.BMP"));
   EXPECT_EQ(ResolveFileName(Path("Pics/CAT.BMP")), Path("Pics/CAT.BMP"));  // exact wins
   EXPECT_TRUE(DirectoryExists(Path("pics")));
   EXPECT_FALSE(FileExists(Path("pics")));
@@ -122,22 +123,62 @@ TEST_F(FilesTest, StreamErrorsNameTheFile) {
   EXPECT_THROW(TFileStream(dir_.string(), fmOpenRead), EFOpenError);
 }
 
-TEST_F(FilesTest, UntypedFileRaisesRunTimeLibraryErrors) {
+TEST_F(FilesTest, UntypedFileErrorsStartWithTheRunTimeLibrarysTextAndSayWhichFileAndWhy) {
+  namespace fs = std::filesystem;
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::create_directories(dir_ / "RO");
+  fs::permissions(dir_ / "RO", readOnly);
+  Write("secret.ssj", {1});
+  fs::permissions(Path("secret.ssj"), fs::perms::owner_read | fs::perms::owner_write);
+  Write("kept.ssj", {1});
+  fs::permissions(Path("kept.ssj"), fs::perms::owner_read | fs::perms::others_read);
+  const struct {
+    const char* what;
+    std::function<void(TUntypedFile&)> open;
+    int code;
+    std::string message;
+  } cases[] = {
+      {"a missing file", [&](TUntypedFile& f) { f.Reset(Path("missing.ssj")); }, 2,
+       "File not found: the file " + Path("missing.ssj") + " cannot be opened"},
+      {"a folder", [&](TUntypedFile& f) { f.Reset(dir_.string()); }, 5,
+       "File access denied: the file " + dir_.string() + " cannot be opened (it is a folder)"},
+      {"a file the user may not read",
+       [&](TUntypedFile& f) { f.ResetReadOnly(Path("secret.ssj")); }, 5,
+       "File access denied: the file " + Path("secret.ssj") +
+           " cannot be opened (you may not read it)"},
+      {"a file the user may not write", [&](TUntypedFile& f) { f.Rewrite(Path("kept.ssj")); }, 5,
+       "File access denied: the file " + Path("kept.ssj") +
+           " cannot be written (you may not write to it)"},
+      {"a new file in a read-only folder", [&](TUntypedFile& f) { f.Rewrite(Path("RO/x.ssj")); }, 5,
+       "File access denied: the file " + Path("RO/x.ssj") +
+           " cannot be written (you may not write in the folder " + Path("RO") + ")"},
+      {"a file made to replace another in a read-only folder",
+       [&](TUntypedFile& f) { f.RewriteTemporary(Path("RO/y.ssj")); }, 5,
+       "File access denied: the file " + Path("RO/y.ssj") +
+           " cannot be written (you may not write in the folder " + Path("RO") + ")"},
+  };
+  for (const auto& c : cases) {
+    TUntypedFile file;
+    try {
+      const testing_files::AsOrdinaryUser user;
+      c.open(file);
+      ADD_FAILURE() << c.what << " was opened";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.ErrorCode(), c.code) << c.what;
+      EXPECT_EQ(error.Message(), c.message) << c.what;
+    }
+  }
+  try {
+    SetCurrentDir(Path("kept.ssj"));
+    ADD_FAILURE() << "a file was entered as a folder";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Message(), "File not found: the folder " + Path("kept.ssj") +
+                                   " cannot be opened (it is a file, not a folder)");
+  }
+  fs::permissions(dir_ / "RO", fs::perms::owner_all);
+
   TUntypedFile file;
-  try {
-    file.Reset(Path("missing.ssj"));
-    FAIL();
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.ErrorCode(), 2);
-    EXPECT_EQ(error.Message(), "File not found");
-  }
-  try {
-    file.Reset(dir_.string());
-    FAIL();
-  } catch (const EInOutError& error) {
-    EXPECT_EQ(error.ErrorCode(), 5);
-    EXPECT_EQ(error.Message(), "File access denied");
-  }
   file.Rewrite(Path("x.ssj"));
   EXPECT_EQ(file.BlockWrite("abc", 3), 3);
   file.Seek(1);
@@ -676,6 +717,8 @@ TEST(Alignment, ClientFillsWhatTopAndBottomLeave) {
 #include "platform/StdCtrls.h"
 #include "tests/KeyDriver.h"
 
+#include <QDir>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTextBrowser>
 
@@ -811,6 +854,97 @@ TEST(DialogKeys, FileListFollowsTheArrowsAndFolderListOpensOnEnter) {
   EXPECT_EQ(result, mrOk);
   SetCurrentDir(start);
   fs::remove_all(dir);
+}
+
+TEST(FolderControls, ListsSortAsPeopleReadAndTheDriveFollowsTheFolder) {
+  namespace fs = std::filesystem;
+  const testing_files::ScratchFolder scratch("sorting");
+  const fs::path& dir = scratch.Path();
+  for (const char* name : {"pic10.bmp", "pic2.bmp", "Pic3.bmp", "pic1.bmp", "b.bmp", "a.bmp",
+                           "A.bmp", "\xc3\x84pfel.bmp", "zebra.bmp"}) {
+    std::ofstream(dir / name) << "x";
+  }
+  for (const char* name : {"Folder 10", "folder 9",
+                           "\xc3\x9c"
+                           "ber",
+                           "Zoo", "album"}) {
+    fs::create_directories(dir / name);
+  }
+  fs::create_directories(dir / "private");
+  fs::permissions(dir / "private", fs::perms::owner_all);
+  KeyDialog dialog;
+  auto* drives = new TDriveComboBox(dialog.form);
+  auto* folders = new TDirectoryListBox(dialog.form);
+  auto* files = new TFileListBox(dialog.form);
+  drives->DirList = folders;
+  folders->DriveCombo = drives;
+  folders->FileList = files;
+  folders->SetDirectory(dir.string());
+  EXPECT_EQ(files->Items(),
+            (std::vector<std::string>{"A.bmp", "a.bmp", "\xc3\x84pfel.bmp", "b.bmp", "pic1.bmp",
+                                      "pic2.bmp", "Pic3.bmp", "pic10.bmp", "zebra.bmp"}));
+  const std::vector<std::string> items = folders->Items();
+  const std::vector<std::string> subfolders(items.end() - 6, items.end());
+  EXPECT_EQ(subfolders, (std::vector<std::string>{"album", "folder 9", "Folder 10", "private",
+                                                  "\xc3\x9c"
+                                                  "ber",
+                                                  "Zoo"}));
+  EXPECT_EQ(drives->Drive(), DriveOf(dir.string()));
+
+  // A folder the user may not open is named, with the reason; the lists stay.
+  try {
+    const testing_files::AsOrdinaryUser user;
+    folders->SetDirectory((dir / "private").string());
+    ADD_FAILURE() << "a private folder was opened";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Message(), "File access denied: the folder " + (dir / "private").string() +
+                                   " cannot be opened (you may not open it)");
+  }
+  EXPECT_EQ(folders->Directory(), dir.string());
+
+  const std::string home = QDir::homePath().toStdString();
+  if (home != "/" && DriveOf(dir.string()) != home) {
+    folders->SetDirectory(home);
+    EXPECT_EQ(drives->Drive(), home);
+    folders->SetDirectory(dir.string());
+    EXPECT_EQ(drives->Drive(), DriveOf(dir.string()));
+  }
+}
+
+TEST(FolderControls, RowsHoldTheMarksAboveCapitalsAndFileListsShowWholeRows) {
+  namespace fs = std::filesystem;
+  const testing_files::ScratchFolder scratch("rows");
+  for (const char* name : {"\xc3\x9c\xc3\x9c\xc3\x9c.bmp", "\xc3\x84\xc3\x85.bmp", "x.bmp"}) {
+    std::ofstream(scratch.Path() / name) << "x";
+  }
+  KeyDialog dialog;
+  for (const bool bold : {false, true}) {
+    auto* files = new TFileListBox(dialog.form);
+    files->Font.Bold = bold;
+    files->ApplyFont();
+    files->SetBounds(10, 10, 145, 43);
+    files->SetDirectory(scratch.Path().string());
+    auto* list = files->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const int row = list->visualItemRect(list->item(0)).height();
+    EXPECT_EQ((list->height() - 2 * list->frameWidth()) % row, 0) << "bold " << bold;
+    EXPECT_LE(list->height(), files->Height());
+    // Each row of capitals with marks has a line of white above its ink.
+    const QImage image = list->viewport()->grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+      const QRect rect = list->visualItemRect(list->item(i));
+      int inkTop = -1;
+      for (int y = rect.top(); y <= rect.bottom() && inkTop < 0; ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+          if (qGray(image.pixel(x, y)) < 160) {
+            inkTop = y;
+            break;
+          }
+        }
+      }
+      EXPECT_GT(inkTop, rect.top()) << list->item(i)->text().toStdString() << " bold " << bold;
+    }
+  }
 }
 
 namespace {

@@ -59,7 +59,7 @@ echo "ok: a missing picture"
 mkdir "$WORK/alone"
 cp "$BIN/lumora" "$WORK/alone/"
 cli 1 "$WORK/alone/lumora" --compile "$WORK/Holiday/HOLIDAY.SSJ"
-expect "a missing stub" "$ERR" "lumora: The file $WORK/alone/LUMORA.BIN' was not found."
+expect "a missing stub" "$ERR" "lumora: The file $WORK/alone/LUMORA.BIN was not found."
 echo "ok: a missing LUMORA.BIN"
 
 project "$WORK/Short" A.BMP
@@ -70,7 +70,7 @@ expect "a short project file" "$ERR" \
 [ ! -e "$WORK/Short/CUT.SCR" ] || fail "a short project file made a saver"
 cli 1 "$BIN/lumora" --compile "$WORK/Short/NONE.SSJ"
 expect "no project file" "$ERR" \
-  "lumora: The project file $WORK/Short/NONE.SSJ cannot be read: File not found"
+  "lumora: File not found: the project file $WORK/Short/NONE.SSJ cannot be read"
 echo "ok: a project file too short, or none"
 
 # A project folder made by someone else: a picture that leads out of it is not taken.
@@ -115,7 +115,7 @@ else
   chmod 755 "$WORK/Locked"
 fi
 expect "an unwritable folder" "$ERR" \
-  "lumora: The screen saver HOLIDAY.SCR could not be written: File access denied"
+  "lumora: The screen saver HOLIDAY.SCR could not be written: File access denied: the file $WORK/Locked/HOLIDAY.SSC cannot be written (you may not write in the folder $WORK/Locked)"
 expect "what the folder holds" "$(ls "$WORK/Locked" | tr '\n' ' ')" "A.BMP B.JPG HOLIDAY.SSJ "
 echo "ok: an unwritable folder"
 
