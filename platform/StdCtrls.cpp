@@ -734,6 +734,14 @@ void TBevel::Paint() {
   }
 }
 
+void TBevel::resizeEvent(QResizeEvent* event) {
+  TGraphicControl::resizeEvent(event);
+  // Only the lines round its edge are its own: what lies inside the frame (a
+  // panel's caption) shows through.
+  const QRect all = rect();
+  setMask(QRegion(all).subtracted(QRegion(all.adjusted(2, 2, -2, -2))));
+}
+
 // ---- TImage ----
 
 TImage::TImage(QWidget* parent) : TGraphicControl(parent) {

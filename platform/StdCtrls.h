@@ -234,6 +234,7 @@ class TBevel : public TGraphicControl {
 
  protected:
   void Paint() override;
+  void resizeEvent(QResizeEvent* event) override;
 };
 
 // A picture on a form.

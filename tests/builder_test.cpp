@@ -96,6 +96,17 @@ TEST_F(BuilderTest, StartsWithNoProject) {
   EXPECT_EQ(ProgramDir.back(), '/');
 }
 
+TEST_F(BuilderTest, TitleShowsInsideItsFrame) {
+  const QImage title = form_->TitlePnl->grab().toImage();
+  int dark = 0;
+  for (int y = 8; y < title.height() - 8; ++y) {
+    for (int x = 8; x < title.width() - 8; ++x) {
+      dark += qGray(title.pixel(x, y)) < 96 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, 100);  // "Lumora Ver 1.1" in black on aqua
+}
+
 TEST_F(BuilderTest, MenuPanelIsCentredOnTheBackdrop) {
   form_->SetBounds(0, 0, 1000, 700);
   form_->FormActivate();
