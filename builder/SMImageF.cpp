@@ -1,5 +1,7 @@
 #include "builder/SMImageF.h"
 
+#include <algorithm>
+
 #include "builder/Glyphs.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMAddF.h"
@@ -22,6 +24,28 @@ TBitBtn* MakeButton(QWidget* parent, int left, const std::string& caption, const
   button->SetCaption(caption);
   button->SetGlyph(WithDisabledGlyph(glyph), 2);
   return button;
+}
+
+// The desktop's font may make "Image 10" wider than the room before its radio
+// button: the column's buttons and boxes then move right, together.
+void ClearOfLabels(TSSAddForm& form, int firstSlot, int lastSlot) {
+  const auto at = [](int slot) { return static_cast<std::size_t>(slot - 1); };
+  int shift = 0;
+  for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+    const TLabel* label = form.SlotLabels[at(slot)];
+    shift = std::max(shift, label->Left() + label->Width() + 2 - form.SlotRadios[at(slot)]->Left());
+  }
+  if (shift <= 0) {
+    return;
+  }
+  for (int slot = firstSlot; slot <= lastSlot; ++slot) {
+    TRadioButton* radio = form.SlotRadios[at(slot)];
+    radio->SetLeft(radio->Left() + shift);
+    TEdit* edit = form.SlotEdits[at(slot)];
+    const int right = std::min(edit->Left() + edit->Width() + shift, form.GroupBox1->Width() - 8);
+    edit->SetBounds(edit->Left() + shift, edit->Top(), right - edit->Left() - shift,
+                    edit->Height());
+  }
 }
 
 }  // namespace
@@ -69,16 +93,17 @@ TSSAddForm::TSSAddForm() {
     SlotEdits[at] = edit;
   }
   Label1 = SlotLabels[5];
+  ClearOfLabels(*this, 1, 5);
+  ClearOfLabels(*this, 6, 10);
   SlotRadios[0]->SetChecked(true);
 
-  BitBtn5 = MakeButton(this, 27, "Locate", LocateGlyph());
-  BitBtn4 = MakeButton(this, 115, "Remove", RemoveGlyph());
-  BitBtn3 = MakeButton(this, 203, "View", ViewGlyph());
-  BitBtn2 = MakeButton(this, 291, "Select", SelectGlyph());
+  BitBtn5 = MakeButton(this, 27, "&Locate", LocateGlyph());
+  BitBtn4 = MakeButton(this, 115, "&Remove", RemoveGlyph());
+  BitBtn3 = MakeButton(this, 203, "&View", ViewGlyph());
+  BitBtn2 = MakeButton(this, 291, "&Select", SelectGlyph());
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetBounds(379, 184, 75, 25);
   BitBtn1->SetKind(TBitBtnKind::bkOK);
-  BitBtn1->SetCaption("OK");
 
   BitBtn2->OnClick = [this] { BitBtn2Click(); };
   BitBtn3->OnClick = [this] { BitBtn3Click(); };

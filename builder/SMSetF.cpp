@@ -49,17 +49,18 @@ TSMSetForm::TSMSetForm() {
   BackPnl->SetBounds(8, 24, 169, 105);
   Button1 = new TButton(GroupBox4);
   Button1->SetBounds(55, 136, 75, 25);
-  Button1->SetCaption("Set Color");
+  Button1->SetCaption("Set C&olor");
   Button1->Font.Color = clBlack;
+  Button1->Font.Bold = true;  // the dialog's bold, as on Save and Cancel
   Button1->ApplyFont();
 
   GroupBox1 = MakeGroup(this, 200, " Settings ");
   RadioButton1 = new TRadioButton(GroupBox1);
   RadioButton1->SetBounds(32, 24, 65, 17);
-  RadioButton1->SetCaption("Random");
+  RadioButton1->SetCaption("&Random");
   RadioButton2 = new TRadioButton(GroupBox1);
   RadioButton2->SetBounds(112, 24, 65, 17);
-  RadioButton2->SetCaption("Float");
+  RadioButton2->SetCaption("&Float");
 
   RandomPnl = MakeModePanel(GroupBox1, 56, 109);
   Label6 = MakeDialogLabel(RandomPnl, 24, 8, "Display each Image for");
@@ -90,13 +91,12 @@ TSMSetForm::TSMSetForm() {
 
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetBounds(104, 184, 75, 25);
-  BitBtn1->SetCaption("Save");
+  BitBtn1->SetCaption("&Save");
   BitBtn1->SetGlyph(SaveGlyph());
   BitBtn1->ModalResult = mrOk;  // not the default button: Enter does not save
   BitBtn2 = new TBitBtn(this);
   BitBtn2->SetBounds(216, 184, 75, 25);
   BitBtn2->SetKind(TBitBtnKind::bkCancel);
-  BitBtn2->SetCaption("Cancel");
 
   Button1->OnClick = [this] { Button1Click(); };
   RadioButton1->OnClick = [this] { RadioButton1Click(); };

@@ -87,8 +87,8 @@ TSMFindForm::TSMFindForm() {
   FileListBox1 = new TFileListBox(Panel1);
   FileListBox1->SetBounds(176, 164, 145, 55);  // three whole rows of the desktop font
 
-  BitBtn3 = MakeButton(this, 24, "Copy", CopyGlyph());
-  BitBtn1 = MakeButton(this, 139, "View", ViewGlyph());
+  BitBtn3 = MakeButton(this, 24, "Co&py", CopyGlyph());
+  BitBtn1 = MakeButton(this, 139, "&View", ViewGlyph());
   BitBtn1->SetDefault(true);
   BitBtn2 = new TBitBtn(this);
   BitBtn2->SetBounds(251, 240, 89, 25);

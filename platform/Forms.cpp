@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -52,6 +53,12 @@ class ApplicationEvents : public QObject {
         if (watched->isWidgetType()) {
           auto* widget = static_cast<QWidget*>(watched);
           Application->HintAt(widget->isWindow() ? nullptr : widget->parentWidget());
+        }
+        return false;
+      case QEvent::Hide:
+        // The colour chooser goes with the help window living on it.
+        if (qobject_cast<QColorDialog*>(watched) != nullptr) {
+          Application->ModalEnded(static_cast<QWidget*>(watched));
         }
         return false;
       case QEvent::KeyPress:
@@ -156,8 +163,12 @@ void TApplication::HelpContext(int context) {
   }
   // A window living on the modal form is not blocked by it. A message box is
   // no home: it is destroyed when it closes, with every window living on it.
-  TForm* modal = dynamic_cast<TForm*>(QApplication::activeModalWidget());
-  QWidget* home = modal != nullptr ? static_cast<QWidget*>(modal) : owner_.get();
+  // The colour chooser is, until it hides (see ApplicationEvents).
+  QWidget* modal = QApplication::activeModalWidget();
+  if (dynamic_cast<TForm*>(modal) == nullptr && qobject_cast<QColorDialog*>(modal) == nullptr) {
+    modal = nullptr;
+  }
+  QWidget* home = modal != nullptr ? modal : owner_.get();
   if (helpWindow_.isNull()) {
     helpWindow_ = new THelpWindow(home);  // owned by its Qt parent
   } else if (helpWindow_->parentWidget() != home) {
@@ -183,7 +194,7 @@ void TApplication::RehomeHelpWindow(QWidget* home) {
   }
 }
 
-void TApplication::ModalEnded(TForm* form) {
+void TApplication::ModalEnded(QWidget* form) {
   if (!helpWindow_.isNull() && helpWindow_->parentWidget() == form) {
     TForm* modal = dynamic_cast<TForm*>(QApplication::activeModalWidget());
     RehomeHelpWindow(modal != nullptr && modal != form ? static_cast<QWidget*>(modal)

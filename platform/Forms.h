@@ -156,6 +156,8 @@ class TApplication final : public TCustomApplication {
   int HelpContextForKey(QWidget* receiver) const;
 
   bool ChooseColor(TColor& color) override;
+  // A modal window has gone: a help window living on it moves to the next home.
+  void ModalEnded(QWidget* form);
 
   // Tests answer modal forms and message boxes here instead of a person.
   std::function<void(TForm&)> ModalFormHandler;
@@ -170,8 +172,6 @@ class TApplication final : public TCustomApplication {
   friend class TForm;
   void FormClosed(TForm* form);
   void FormGone(TForm* form);
-  // A modal form has gone: a help window living on it moves to the next home.
-  void ModalEnded(TForm* form);
   void RehomeHelpWindow(QWidget* home);
 
   std::unique_ptr<QApplication> qtApplication_;

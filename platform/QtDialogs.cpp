@@ -43,8 +43,8 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   const Choice choices[] = {
       {mbYes, "&Yes", QMessageBox::YesRole, mrYes},
       {mbNo, "&No", QMessageBox::NoRole, mrNo},
-      {mbOK, "OK", QMessageBox::AcceptRole, mrOk},
-      {mbCancel, "Cancel", QMessageBox::RejectRole, mrCancel},
+      {mbOK, "&OK", QMessageBox::AcceptRole, mrOk},
+      {mbCancel, "&Cancel", QMessageBox::RejectRole, mrCancel},
       {mbHelp, "&Help", QMessageBox::HelpRole, mrNone},
   };
   std::vector<std::pair<QAbstractButton*, TModalResult>> made;
@@ -85,7 +85,9 @@ void ActivateAgain(QWidget* below) {
 bool ChooseColorOnScreen(TColor& color) {
   const TColor plain = ColorToRGB(color);
   const QColor initial(GetRValue(plain), GetGValue(plain), GetBValue(plain));
-  const QPointer<QWidget> below = QApplication::activeWindow();
+  // On the modal dialog it was asked from, so F1 in the chooser asks about that dialog.
+  QWidget* owner = QApplication::activeModalWidget();
+  const QPointer<QWidget> below = owner != nullptr ? owner : QApplication::activeWindow();
   const QColor chosen = QColorDialog::getColor(initial, below);
   ActivateAgain(below);
   if (!chosen.isValid()) {

@@ -1,8 +1,12 @@
 #include "platform/StdCtrls.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,6 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <vector>
 
@@ -20,18 +25,103 @@
 
 // ---- TWinControl ----
 
+// Drawn over a control's inner widget: the focus mark and a button's border.
+// It takes no input, so the widget below gets every click and the pointer's hint.
+class MarkLayer : public QWidget {
+ public:
+  explicit MarkLayer(TWinControl* owner) : QWidget(owner), owner_(owner) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    owner_->PaintMarks(painter, owner_->focusShown_);
+  }
+
+ private:
+  TWinControl* owner_;
+};
+
+void DrawFocusFrame(QPainter& painter, const QRect& frame) {
+  constexpr int Width = 2;
+  constexpr int Dash = 3;
+  QImage tile(2 * Dash, 2 * Dash, QImage::Format_RGB32);
+  tile.fill(Qt::white);
+  for (int y = 0; y < 2 * Dash; ++y) {
+    for (int x = 0; x < 2 * Dash; ++x) {
+      if ((x < Dash) == (y < Dash)) {
+        tile.setPixel(x, y, qRgb(0, 0, 0));
+      }
+    }
+  }
+  const QBrush dashes(tile);
+  const QRect r = frame.normalized();
+  painter.fillRect(QRect(r.left(), r.top(), r.width(), Width), dashes);
+  painter.fillRect(QRect(r.left(), r.bottom() - Width + 1, r.width(), Width), dashes);
+  painter.fillRect(QRect(r.left(), r.top() + Width, Width, r.height() - 2 * Width), dashes);
+  painter.fillRect(QRect(r.right() - Width + 1, r.top() + Width, Width, r.height() - 2 * Width),
+                   dashes);
+}
+
 TWinControl::TWinControl(QWidget* parent) : TControl(parent) {}
 
 void TWinControl::SetInner(QWidget* inner) {
   inner_ = inner;
   inner_->setGeometry(rect());
   inner_->setMouseTracking(true);
+  if (inner_->focusPolicy() == Qt::NoFocus) {
+    return;  // a label or a frame: nothing to mark
+  }
+  marks_ = new MarkLayer(this);
+  // Any change of focus may move the focus here or away, or hand Enter to another button.
+  QObject::connect(qApp, &QApplication::focusChanged, marks_, [this] { UpdateMarks(); });
+}
+
+bool TWinControl::HasFocusWithin() const {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr && (focus == this || isAncestorOf(focus));
+}
+
+void TWinControl::PaintMarks(QPainter& painter, bool focused) {
+  if (focused) {
+    DrawFocusFrame(painter, FocusMarkRect());
+  }
+}
+
+void TWinControl::UpdateMarks() {
+  if (marks_ == nullptr) {
+    return;
+  }
+  const bool focused = isEnabled() && HasFocusWithin();
+  const bool state = ShowsStateMark();
+  if (focused == focusShown_ && state == stateShown_) {
+    return;
+  }
+  focusShown_ = focused;
+  stateShown_ = state;
+  marks_->setGeometry(rect());
+  marks_->setVisible(focused || state);
+  marks_->raise();  // above the widgets made after it (a number box's arrows)
+  marks_->update();
+}
+
+void TWinControl::changeEvent(QEvent* event) {
+  TControl::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) {
+    UpdateMarks();
+  }
 }
 
 void TWinControl::resizeEvent(QResizeEvent* event) {
   TControl::resizeEvent(event);
   if (inner_ != nullptr) {
     inner_->setGeometry(rect());
+  }
+  if (marks_ != nullptr) {
+    marks_->setGeometry(rect());
   }
 }
 
@@ -121,6 +211,35 @@ void TButton::SetCaption(const std::string& caption) {
 void TButton::SetDefault(bool isDefault) {
   default_ = isDefault;
   button_->setDefault(isDefault);
+  UpdateMarks();
+}
+
+bool TButton::PressedByEnter() const {
+  if (!isEnabled()) {
+    return false;
+  }
+  QWidget* focus = window()->focusWidget();
+  if (focus == button_) {
+    return true;
+  }
+  return default_ && dynamic_cast<const TButton*>(ControlOf(focus)) == nullptr;
+}
+
+QRect TButton::FocusMarkRect() const {
+  // Inside the border, round the caption; where a large font leaves no room
+  // between them, right inside the border.
+  const int room = (height() - QFontMetrics(button_->font()).height()) / 2 - 1;
+  const int inset = std::clamp(room, 2, 4);
+  return rect().adjusted(inset, inset, -inset, -inset);
+}
+
+void TButton::PaintMarks(QPainter& painter, bool focused) {
+  if (PressedByEnter()) {
+    painter.setPen(QPen(Qt::black, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+  TWinControl::PaintMarks(painter, focused);
 }
 
 bool TButton::DialogKey(Word key, bool focused) {
@@ -331,7 +450,37 @@ void TEdit::SetCharCase(TEditCharCase charCase) {
 
 // ---- TRadioButton ----
 
-TRadioButton::TRadioButton(QWidget* parent) : TWinControl(parent), button_(new QRadioButton(this)) {
+namespace {
+
+// A radio button whose arrow keys move within its group, as in a dialog.
+class GroupedRadio : public QRadioButton {
+ public:
+  GroupedRadio(QWidget* parent, TRadioButton* owner) : QRadioButton(parent), owner_(owner) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Left:
+        owner_->MoveInGroup(-1);
+        return;
+      case Qt::Key_Down:
+      case Qt::Key_Right:
+        owner_->MoveInGroup(1);
+        return;
+      default:
+        QRadioButton::keyPressEvent(event);
+    }
+  }
+
+ private:
+  TRadioButton* owner_;
+};
+
+}  // namespace
+
+TRadioButton::TRadioButton(QWidget* parent)
+    : TWinControl(parent), button_(new GroupedRadio(this, this)) {
   button_->setAutoExclusive(false);  // its group is its parent's radio buttons, kept below
   QObject::connect(button_, &QRadioButton::clicked, [this] {
     // A click never unchecks a radio button; it checks it.
@@ -339,10 +488,41 @@ TRadioButton::TRadioButton(QWidget* parent) : TWinControl(parent), button_(new Q
     SetChecked(true);
   });
   SetInner(button_);
+  UpdateTabStops();
+}
+
+std::string TRadioButton::Caption() const {
+  return button_->text().toStdString();
 }
 
 void TRadioButton::SetCaption(const std::string& caption) {
   button_->setText(QString::fromStdString(caption));
+  SetBounds(Left(), Top(), Width(), Height());
+  PlaceButton();
+}
+
+void TRadioButton::resizeEvent(QResizeEvent* event) {
+  TWinControl::resizeEvent(event);
+  PlaceButton();
+}
+
+void TRadioButton::PlaceButton() {
+  // A button without a caption stands in the middle of its place, clear of
+  // the focus mark round its edge.
+  int left = 0;
+  if (button_->text().isEmpty()) {
+    const int circle =
+        button_->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button_);
+    left = std::max((width() - circle) / 2, 0);
+  }
+  button_->setGeometry(left, 0, width() - left, height());
+}
+
+void TRadioButton::SetBounds(int left, int top, int width, int height) {
+  // A caption cut short misleads ("Randon"): the desktop's font may be wider
+  // than the one the form was laid out for.
+  const int needed = button_->text().isEmpty() ? 0 : button_->sizeHint().width();
+  TWinControl::SetBounds(left, top, std::max(width, needed), height);
 }
 
 bool TRadioButton::Checked() const {
@@ -354,17 +534,51 @@ void TRadioButton::SetChecked(bool checked) {
     return;
   }
   button_->setChecked(checked);
-  if (!checked) {
-    return;
-  }
-  for (QObject* sibling : parentWidget()->children()) {
-    auto* other = dynamic_cast<TRadioButton*>(sibling);
-    if (other != nullptr && other != this) {
-      other->button_->setChecked(false);
+  if (checked) {
+    for (TRadioButton* other : Group()) {
+      if (other != this) {
+        other->button_->setChecked(false);
+      }
     }
   }
-  if (OnClick) {
+  UpdateTabStops();
+  if (checked && OnClick) {
     Guarded(OnClick);
+  }
+}
+
+std::vector<TRadioButton*> TRadioButton::Group() const {
+  std::vector<TRadioButton*> group;
+  for (QObject* sibling : parentWidget()->children()) {
+    if (auto* radio = dynamic_cast<TRadioButton*>(sibling)) {
+      group.push_back(radio);
+    }
+  }
+  return group;
+}
+
+void TRadioButton::MoveInGroup(int by) {
+  std::vector<TRadioButton*> usable;
+  for (TRadioButton* radio : Group()) {
+    if (radio == this || (radio->isEnabled() && radio->isVisibleTo(window()))) {
+      usable.push_back(radio);
+    }
+  }
+  const auto at = std::find(usable.begin(), usable.end(), this) - usable.begin();
+  const auto count = static_cast<std::ptrdiff_t>(usable.size());
+  TRadioButton* next = usable[static_cast<std::size_t>(((at + by) % count + count) % count)];
+  next->button_->setFocus(Qt::TabFocusReason);
+  next->SetChecked(true);
+}
+
+void TRadioButton::UpdateTabStops() {
+  // One stop for the group: the checked button, or the first while none is.
+  const std::vector<TRadioButton*> group = Group();
+  const auto checked =
+      std::find_if(group.begin(), group.end(), [](const TRadioButton* r) { return r->Checked(); });
+  const TRadioButton* stop = checked != group.end() ? *checked : group.front();
+  for (TRadioButton* radio : group) {
+    radio->button_->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
   }
 }
 
@@ -451,6 +665,18 @@ void TSpinEdit::Step(int by) {
 TScrollBar::TScrollBar(QWidget* parent)
     : TWinControl(parent), bar_(new QScrollBar(Qt::Horizontal, this)) {
   bar_->setInvertedControls(false);  // Left goes towards the minimum, as the bar is drawn
+  // A stop of the Tab key, moved by the arrow keys.
+  bar_->setFocusPolicy(Qt::StrongFocus);
+  // Its arrows in the desktop's button text, not the white text of a group on teal,
+  // which would draw them white on white, as a disabled bar looks.
+  QPalette palette = bar_->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText,
+                     QApplication::palette().color(group, QPalette::ButtonText));
+    palette.setColor(group, QPalette::ButtonText,
+                     QApplication::palette().color(group, QPalette::ButtonText));
+  }
+  bar_->setPalette(palette);
   QObject::connect(bar_, &QScrollBar::valueChanged, [this](int) {
     if (OnChange) {
       Guarded(OnChange);

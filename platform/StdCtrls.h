@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 
 class QLabel;
+class QPainter;
 class QPushButton;
 class QGroupBox;
 class QLineEdit;
@@ -18,7 +20,9 @@ class QRadioButton;
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// A control made of one inner Qt widget.
+// A control made of one inner Qt widget. A control that takes the focus shows
+// it with a mark of its own, drawn over the widget: the desktop's styles mark
+// it too faintly to see on a teal dialog.
 class TWinControl : public TControl {
  public:
   explicit TWinControl(QWidget* parent);
@@ -31,10 +35,30 @@ class TWinControl : public TControl {
   void SetInner(QWidget* inner);
   QWidget* Inner() const { return inner_; }
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+  // True while the keyboard focus is in this control of the active window.
+  bool HasFocusWithin() const;
+  // Where the focus mark goes, in the control's coordinates.
+  virtual QRect FocusMarkRect() const { return rect(); }
+  // Whether the control shows a mark of state besides the focus (a default button's border).
+  virtual bool ShowsStateMark() const { return false; }
+  // Draws the marks that show now over the control.
+  virtual void PaintMarks(QPainter& painter, bool focused);
+  // Shows or hides the marks after a change of focus or state.
+  void UpdateMarks();
 
  private:
+  friend class MarkLayer;
   QWidget* inner_ = nullptr;
+  QWidget* marks_ = nullptr;  // drawn over the inner widget; owned by this control
+  bool focusShown_ = false;
+  bool stateShown_ = false;
 };
+
+// The focus mark: a frame two pixels wide of black and white dashes, which shows
+// on any colour, teal and grey alike.
+void DrawFocusFrame(QPainter& painter, const QRect& frame);
 
 class TLabel : public TWinControl {
  public:
@@ -70,6 +94,14 @@ class TButton : public TWinControl {
   // As a person's click would: runs OnClick, then the modal result.
   void Click();
   bool DialogKey(Word key, bool focused) override;
+  // True when Enter presses this button now: it has the focus, or it is the
+  // default button and no other button has the focus. Such a button has a border.
+  bool PressedByEnter() const;
+
+ protected:
+  QRect FocusMarkRect() const override;
+  bool ShowsStateMark() const override { return PressedByEnter(); }
+  void PaintMarks(QPainter& painter, bool focused) override;
 
  private:
   QPushButton* button_;
@@ -124,15 +156,29 @@ class TEdit : public TWinControl {
 };
 
 // One of a group of choices: checking it unchecks the radio buttons beside it
-// (those with the same parent), and runs OnClick.
+// (those with the same parent), and runs OnClick. Tab reaches a group at its
+// checked button (the first while none is checked); the arrow keys move the
+// focus and the check within the group.
 class TRadioButton : public TWinControl {
  public:
   explicit TRadioButton(QWidget* parent);
+  std::string Caption() const;
   void SetCaption(const std::string& caption);
   bool Checked() const;
   void SetChecked(bool checked);
+  // Never narrower than its caption needs in the font it has.
+  void SetBounds(int left, int top, int width, int height) override;
+  // The radio buttons of the group, in tab order.
+  std::vector<TRadioButton*> Group() const;
+  // Checks the next (by > 0) or previous button of the group, as an arrow key does.
+  void MoveInGroup(int by);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void UpdateTabStops();
+  void PlaceButton();
   QRadioButton* button_;
 };
 

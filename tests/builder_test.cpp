@@ -8,11 +8,16 @@
 
 #include "builder/Abtdispf.h"
 #include "builder/ProjectFile.h"
+#include "builder/SMAddF.h"
+#include "builder/SMImageF.h"
+#include "builder/SMSetF.h"
 #include "builder/SMUtils.h"
 #include "builder/SMaboutf.h"
+#include "builder/SMfindf.h"
 #include "builder/SMstartf.h"
 #include "builder/SSMenuF.h"
 #include "platform/Classes.h"
+#include "platform/FileCtrl.h"
 #include "platform/SysUtils.h"
 #include "tests/ProjectFolder.h"
 
@@ -780,4 +785,216 @@ TEST_F(BuilderTest, StatusStripFollowsThePointerBackToAParentWithAHint) {
   // From the Images button onto its group box, which has no hint of its own.
   EXPECT_EQ(over(form_->GroupBox1, QPoint(3, 60)), " Press F1 for Help");
   EXPECT_EQ(over(form_->vekTile1, QPoint(2, 2)), "");
+}
+
+// ---- every control of every window by keyboard: Tab, arrows, access keys ----
+
+namespace {
+
+// The controls of a window a person can use now: shown and enabled, taking input.
+std::vector<TWinControl*> InputControls(TForm& form) {
+  std::vector<TWinControl*> controls;
+  for (QWidget* widget : form.findChildren<QWidget*>()) {
+    auto* control = dynamic_cast<TWinControl*>(widget);
+    if (control != nullptr && dynamic_cast<TLabel*>(control) == nullptr &&
+        dynamic_cast<TGroupBox*>(control) == nullptr && control->window() == &form &&
+        control->isVisibleTo(&form) && control->isEnabled()) {
+      controls.push_back(control);
+    }
+  }
+  return controls;
+}
+
+TControl* FocusedControl() {
+  return ControlOf(QApplication::focusWidget());
+}
+
+// The controls Tab stops at, once round the window from where the focus is.
+std::vector<TControl*> TabRound(TForm& form) {
+  std::vector<TControl*> stops;
+  for (int i = 0; i < 100; ++i) {
+    keys::Press(&form, Qt::Key_Tab);
+    TControl* at = FocusedControl();
+    if (!stops.empty() && at == stops.front()) {
+      break;
+    }
+    stops.push_back(at);
+  }
+  return stops;
+}
+
+// The radio button groups of the window (the buttons beside each other), each in its order.
+std::vector<std::vector<TRadioButton*>> RadioGroups(const std::vector<TWinControl*>& controls) {
+  std::vector<std::vector<TRadioButton*>> groups;
+  for (TWinControl* control : controls) {
+    auto* radio = dynamic_cast<TRadioButton*>(control);
+    if (radio == nullptr) {
+      continue;
+    }
+    std::vector<TRadioButton*> group = radio->Group();
+    if (group.front() == radio) {
+      groups.push_back(group);
+    }
+  }
+  return groups;
+}
+
+// The letter after the one "&" of a caption; 0 when there is none.
+char AccessKey(const std::string& caption) {
+  const auto amp = caption.find('&');
+  if (amp == std::string::npos || amp + 1 >= caption.size() ||
+      caption.find('&', amp + 1) != std::string::npos) {
+    return 0;
+  }
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[amp + 1])));
+}
+
+void TabReachesEveryControl(TForm& form, const std::string& what) {
+  const std::vector<TWinControl*> controls = InputControls(form);
+  const std::vector<TControl*> stops = TabRound(form);
+  const auto stopsAt = [&](const TControl* c) {
+    return std::find(stops.begin(), stops.end(), c) != stops.end();
+  };
+  for (TWinControl* control : controls) {
+    if (dynamic_cast<TRadioButton*>(control) == nullptr) {
+      EXPECT_TRUE(stopsAt(control))
+          << what << ": " << control->Name() << " at " << control->Left() << "," << control->Top();
+    }
+  }
+  // A group is one stop, at its checked button.
+  for (const auto& group : RadioGroups(controls)) {
+    for (TRadioButton* radio : group) {
+      EXPECT_EQ(stopsAt(radio), radio->Checked()) << what << ": radio at " << radio->Left();
+    }
+  }
+}
+
+void ArrowsMoveWithinEachGroup(TForm& form, const std::string& what) {
+  for (const auto& group : RadioGroups(InputControls(form))) {
+    const auto n = static_cast<int>(group.size());
+    const auto start = static_cast<int>(
+        std::find_if(group.begin(), group.end(), [](auto* r) { return r->Checked(); }) -
+        group.begin());
+    ASSERT_LT(start, n) << what;
+    group[static_cast<std::size_t>(start)]->SetFocus();
+    for (int step = 1; step <= n; ++step) {
+      keys::Press(&form, step % 2 == 0 ? Qt::Key_Down : Qt::Key_Right);
+      TRadioButton* next = group[static_cast<std::size_t>((start + step) % n)];
+      EXPECT_TRUE(next->Checked() && FocusedControl() == next) << what << ": step " << step;
+    }
+    keys::Press(&form, Qt::Key_Up);  // back one, round the start
+    EXPECT_TRUE(group[static_cast<std::size_t>((start + n - 1) % n)]->Checked()) << what;
+    keys::Press(&form, Qt::Key_Left);
+    keys::Press(&form, Qt::Key_Down);
+    keys::Press(&form, Qt::Key_Down);
+    EXPECT_TRUE(group[static_cast<std::size_t>(start)]->Checked()) << what;
+  }
+}
+
+void EveryCaptionHasItsOwnAccessKey(TForm& form, const std::string& what) {
+  std::string taken;
+  for (TWinControl* control : InputControls(form)) {
+    std::string caption;
+    if (auto* button = dynamic_cast<TButton*>(control)) {
+      caption = button->Caption();
+    } else if (auto* radio = dynamic_cast<TRadioButton*>(control)) {
+      caption = radio->Caption();
+    }
+    if (caption.empty()) {
+      continue;
+    }
+    const char key = AccessKey(caption);
+    ASSERT_NE(key, 0) << what << ": \"" << caption << "\" has no access key";
+    EXPECT_EQ(taken.find(key), std::string::npos) << what << ": " << key << " twice";
+    taken += key;
+    // Alt and the key press the button, as a click does.
+    const auto press = [&] { keys::Press(&form, static_cast<Qt::Key>(key), Qt::AltModifier); };
+    if (auto* button = dynamic_cast<TButton*>(control)) {
+      const auto savedClick = button->OnClick;
+      const TModalResult savedResult = button->ModalResult;
+      bool clicked = false;
+      button->OnClick = [&] { clicked = true; };
+      button->ModalResult = mrNone;
+      press();
+      EXPECT_TRUE(keys::WaitFor([&] { return clicked; })) << what << ": Alt+" << key;
+      button->OnClick = savedClick;
+      button->ModalResult = savedResult;
+    } else {
+      auto* radio = dynamic_cast<TRadioButton*>(control);
+      press();
+      EXPECT_TRUE(keys::WaitFor([&] { return radio->Checked(); })) << what << ": Alt+" << key;
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(BuilderTest, EveryControlOfEveryWindowByKeyboard) {
+  Select(dir_.string(), "KEYS");
+  testing_files::MakePictureFile<TBitmap>(dir_ / "A.BMP", 8, 8);
+  ProjectRec.Pictures[0].SetName("A.BMP");
+  ProjectRec.PictureCount = 1;
+  form_->UpdateButtons();
+  std::string picked = "A.BMP";
+  const struct {
+    const char* what;
+    std::function<void()> open;  // shows the window modally; nullptr: the main window
+    std::function<void(TForm&)> extra;
+  } windows[] = {
+      {"main window", nullptr, nullptr},
+      {"project dialog", [this] { form_->SelectBtn->Click(); }, nullptr},
+      {"image editor", [this] { form_->ImageBtn->Click(); },
+       [](TForm& form) {
+         auto& editor = dynamic_cast<TSSAddForm&>(form);
+         editor.SlotRadios[0]->SetChecked(true);
+         editor.SlotRadios[0]->SetFocus();
+         keys::Press(&form, Qt::Key_Down);
+         keys::Press(&form, Qt::Key_Down);
+         EXPECT_EQ(editor.CurrentSlot, 3);  // the slot follows the arrows
+       }},
+      {"settings, random mode", [] { EditSettings(); }, nullptr},
+      {"settings, float mode",
+       [] {
+         ProjectRec.FloatMode = 1;
+         EditSettings();
+       },
+       [](TForm& form) {
+         auto& settings = dynamic_cast<TSMSetForm&>(form);
+         // Tab reaches the speed bar, and the arrow keys move it.
+         for (int i = 0; i < 20 && FocusedControl() != settings.ScrollBar1; ++i) {
+           keys::Press(&form, Qt::Key_Tab);
+         }
+         ASSERT_EQ(FocusedControl(), settings.ScrollBar1);
+         const int before = settings.ScrollBar1->Position();
+         keys::Press(&form, Qt::Key_Right);
+         EXPECT_EQ(settings.ScrollBar1->Position(), before + 1);
+         keys::Press(&form, Qt::Key_Left);
+         keys::Press(&form, Qt::Key_Left);
+         EXPECT_EQ(settings.ScrollBar1->Position(), before - 1);
+       }},
+      {"picker", [&] { GetGraphic(picked); }, nullptr},
+      {"finder", [] { FindGraphic(); }, nullptr},
+      {"about dialog", [this] { form_->AboutBtn->Click(); }, nullptr},
+      {"about box", [] { ShowAboutBox(BuilderAboutInfo()); }, nullptr},
+  };
+  for (const auto& w : windows) {
+    const auto checks = [&](TForm& form) {
+      TabReachesEveryControl(form, w.what);
+      ArrowsMoveWithinEachGroup(form, w.what);
+      if (w.extra) {
+        w.extra(form);
+      }
+      EveryCaptionHasItsOwnAccessKey(form, w.what);
+    };
+    if (!w.open) {
+      ASSERT_TRUE(keys::WaitFor([this] { return form_->isActiveWindow(); }));
+      checks(*form_);
+      continue;
+    }
+    keys::WithModalOnScreen(w.open, [&](TForm& form) {
+      checks(form);
+      form.SetModalResult(mrCancel);
+    });
+    EXPECT_TRUE(form_->menuPnl->Visible()) << w.what;
+  }
 }

@@ -1038,3 +1038,111 @@ TEST(DialogKeys, HelpOpenedFromAMessageBoxOutlivesTheBox) {
   Application->HelpFile = savedFile;
   std::filesystem::remove(page);
 }
+
+// ---- the focus mark and the default button's border, in pixels ----
+
+namespace {
+
+// The pixels that the focus turned black, by the side of the control they lie on.
+struct MarkPixels {
+  int total = 0;
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+};
+
+MarkPixels NewlyBlack(const QImage& before, const QImage& after) {
+  MarkPixels mark;
+  const int w = after.width();
+  const int h = after.height();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (after.pixel(x, y) != qRgb(0, 0, 0) || before.pixel(x, y) == after.pixel(x, y)) {
+        continue;
+      }
+      ++mark.total;
+      mark.top += y < h / 3 ? 1 : 0;
+      mark.bottom += y >= h - h / 3 ? 1 : 0;
+      mark.left += x < w / 3 ? 1 : 0;
+      mark.right += x >= w - w / 3 ? 1 : 0;
+    }
+  }
+  return mark;
+}
+
+QImage Look(QWidget* control) {
+  return control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool BlackEdges(QWidget* button) {
+  const QImage look = Look(button);
+  const int w = look.width();
+  const int h = look.height();
+  for (const QPoint at :
+       {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)}) {
+    if (look.pixel(at) != qRgb(0, 0, 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(FocusMarks, EveryFocusableControlShowsAFrameAndEnterSButtonABorder) {
+  for (const TColor background : {clTeal, clBtnFace}) {
+    KeyDialog dialog;
+    dialog.form->SetBounds(0, 0, 420, 300);
+    dialog.form->SetColor(background);
+    auto* random = new TRadioButton(dialog.form);
+    random->SetBounds(200, 10, 60, 17);
+    random->SetCaption("&Random");
+    random->SetChecked(true);
+    auto* slot = new TRadioButton(dialog.form);
+    slot->SetBounds(280, 10, 18, 17);  // a slot's button, without a caption
+    auto* spin = new TSpinEdit(dialog.form);
+    spin->SetBounds(200, 40, 37, 22);
+    auto* bar = new TScrollBar(dialog.form);
+    bar->SetBounds(250, 40, 161, 16);
+    auto* drives = new TDriveComboBox(dialog.form);
+    drives->SetBounds(200, 70, 209, 22);
+    auto* files = new TFileListBox(dialog.form);
+    files->SetBounds(200, 100, 145, 65);
+    const std::vector<std::pair<const char*, TWinControl*>> controls = {
+        {"edit box", dialog.edit},     {"button", dialog.other},
+        {"default button", dialog.ok}, {"cancel button", dialog.cancel},
+        {"radio button", random},      {"slot's radio button", slot},
+        {"number box", spin},          {"scroll bar", bar},
+        {"drive box", drives},         {"file list", files}};
+    const auto focus = [](TWinControl* control) {
+      control->SetFocus();
+      return keys::WaitFor([&] { return ControlOf(QApplication::focusWidget()) == control; });
+    };
+    dialog.Run([&](TForm& form) {
+      for (const auto& [name, control] : controls) {
+        const std::string what = name + std::string(" on ") + std::to_string(background);
+        TWinControl* elsewhere =
+            control == dialog.edit ? static_cast<TWinControl*>(spin) : dialog.edit;
+        ASSERT_TRUE(focus(elsewhere)) << what;
+        const QImage plain = Look(control);
+        ASSERT_TRUE(focus(control)) << what;
+        const MarkPixels mark = NewlyBlack(plain, Look(control));
+        // A frame round the control: black on every side, half a line's length at least.
+        EXPECT_GE(mark.total, control->Width() + control->Height()) << what;
+        for (const int side : {mark.top, mark.bottom, mark.left, mark.right}) {
+          EXPECT_GT(side, 3) << what;
+        }
+      }
+      // Enter presses the default button unless another button has the focus,
+      // and the button that Enter presses has a black border.
+      ASSERT_TRUE(focus(dialog.edit));
+      EXPECT_TRUE(BlackEdges(dialog.ok));
+      EXPECT_FALSE(BlackEdges(dialog.other));
+      ASSERT_TRUE(focus(dialog.other));
+      EXPECT_FALSE(BlackEdges(dialog.ok));
+      EXPECT_TRUE(BlackEdges(dialog.other));
+      keys::Press(&form, Qt::Key_Escape);
+    });
+  }
+}

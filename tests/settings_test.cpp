@@ -1,6 +1,9 @@
 // The settings dialog: load, change, save or cancel.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <filesystem>
 #include <fstream>
 
@@ -134,4 +137,59 @@ TEST_F(SettingsTest, TypedValuesByKeyboard) {
   EXPECT_EQ(ProjectRec.RandomTimes, 1);
   EXPECT_EQ(ProjectRec.FloatSpeed, 989);
   EXPECT_EQ(Saved(), ProjectRec);
+}
+
+TEST_F(SettingsTest, F1InTheColourChooserOpensTheSettingsTopicBesideIt) {
+  const std::string savedFile = Application->HelpFile;
+  Application->HelpFile = LUMORA_SOURCE_DIR "/help/lumora-help.html";
+  Application->ColorDialogHandler = nullptr;  // the desktop's chooser, on screen
+  for (const bool helpWindow : {false, true}) {
+    std::vector<int> asked;
+    Application->HelpHandler = nullptr;
+    if (!helpWindow) {
+      Application->HelpHandler = [&](int context) { asked.push_back(context); };
+    }
+    QPointer<QTextBrowser> help;
+    int scrolledFrom = -1;
+    int scrolledTo = -1;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QWidget* chooser = QApplication::activeModalWidget();
+      if (dynamic_cast<TForm*>(chooser) != nullptr || chooser == nullptr) {
+        return;  // the chooser is not up yet
+      }
+      driver.stop();
+      QTest::keyClick(chooser->windowHandle(), Qt::Key_F1);
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* browser = dynamic_cast<QTextBrowser*>(widget); browser && browser->isVisible()) {
+          help = browser;
+        }
+      }
+      if (help != nullptr) {
+        // Usable while the chooser is up: the keys reach it.
+        scrolledFrom = help->verticalScrollBar()->value();
+        QTest::keyClick(help->windowHandle(), Qt::Key_PageUp);
+        scrolledTo = help->verticalScrollBar()->value();
+      }
+      QTest::keyClick(chooser->windowHandle(), Qt::Key_Escape);
+    });
+    driver.start(5);
+    keys::WithModalOnScreen([] { EditSettings(); },
+                            [](TForm& form) {
+                              keys::Press(&form, Qt::Key_Space);  // "Set Color", the first stop
+                              keys::Press(&form, Qt::Key_Escape);
+                            });
+    if (!helpWindow) {
+      EXPECT_EQ(asked, std::vector<int>{200});
+      continue;
+    }
+    ASSERT_NE(help, nullptr);
+    EXPECT_GT(scrolledFrom, 0);  // the settings topic, down the page
+    EXPECT_LT(scrolledTo, scrolledFrom);
+    keys::HandleEventsFor(20);  // a window destroyed with the chooser would go now
+    ASSERT_NE(help, nullptr);   // it outlives the chooser and the dialog
+    help->close();
+  }
+  Application->HelpHandler = nullptr;
+  Application->HelpFile = savedFile;
 }
