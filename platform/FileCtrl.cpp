@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPointer>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -179,11 +178,11 @@ class KeyedList : public QListWidget {
 class FolderEnterFilter : public QObject {
  public:
   FolderEnterFilter(TDirectoryListBox* list, TEdit* edit)
-      : QObject(list), list_(list), edit_(edit) {}
+      : QObject(list), list_(list), edit_(edit), box_(edit) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != edit_ || event->type() != QEvent::KeyPress) {
+    if (watched != box_ || event->type() != QEvent::KeyPress) {
       return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -197,7 +196,10 @@ class FolderEnterFilter : public QObject {
 
  private:
   TDirectoryListBox* list_;  // the filter's parent
-  QPointer<TEdit> edit_;
+  TEdit* edit_;              // read only while it sends a key, so alive
+  // The box as a plain object, to compare with: a box on its way out still
+  // sends events here, when it is a TEdit no more.
+  const QObject* box_;
 };
 
 // ---- TDriveComboBox ----
