@@ -563,6 +563,15 @@ bool TForm::event(QEvent* event) {
     }
     BecomeActiveForm();
   }
+  if (event->type() == QEvent::Resize && SizedByWindowManager()) {
+    const bool handled = TControl::event(event);
+    // The window manager maximises a window once it is up: it becomes active
+    // again at the size it ends at, as it would have after maximising.
+    if (Application != nullptr && Application->activeForm_ == this && OnActivate) {
+      Guarded(OnActivate);
+    }
+    return handled;
+  }
   return TControl::event(event);
 }
 

@@ -99,6 +99,11 @@ class TForm : public TControl {
   // The opener, or where that hid itself while this one is up, its own opener.
   TForm* VisibleOpener() const;
   void CloseModal();
+  // A maximised window with a border, shown: its size is the window manager's.
+  bool SizedByWindowManager() const {
+    return windowState_ == TWindowState::wsMaximized && BorderStyle != TBorderStyle::bsNone &&
+           isVisible();
+  }
 
   bool MergeUpdate();
   void BecomeActiveForm();
