@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 #include <memory>
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int TopicRole = Qt::UserRole;
 constexpr int ReadableTextHeight = 200;
-constexpr int WantedHeight = 640;
+constexpr int WantedHeight = 720;
 
 }  // namespace
 
@@ -128,10 +129,41 @@ QSize THelpWindow::ReadableSize() const {
 
 QSize THelpWindow::WantedSize() const {
   const QSize least = ReadableSize();
-  return {least.width() + 40, std::max(least.height() + 200, WantedHeight)};
+  return {least.width() + 120, std::max(least.height() + 240, WantedHeight)};
+}
+
+void THelpWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Its place was worked out with a frame guessed from another window: once
+  // the window manager has framed it, the real frame is known.
+  framing_ = true;
+  if (QWindow* window = windowHandle()) {
+    window->removeEventFilter(this);
+    window->installEventFilter(this);
+  }
+}
+
+void THelpWindow::KeepWholeOnScreen() {
+  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (shownOn == nullptr) {
+    return;
+  }
+  const QRect area = shownOn->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (area.contains(frame)) {
+    return;
+  }
+  const QMargins margins = FrameMargins(*this, nullptr);
+  const QRect place = KeptInside(QRect(frame.topLeft(), frame.size().boundedTo(area.size())), area);
+  setGeometry(place.marginsRemoved(margins));
 }
 
 bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && framing_ && watched == windowHandle()) {
+    framing_ = false;
+    KeepWholeOnScreen();
+    return false;
+  }
   // Esc closes the window from the list and the text alike.
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);

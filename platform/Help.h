@@ -40,6 +40,7 @@ class THelpWindow : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -47,10 +48,13 @@ class THelpWindow : public QWidget {
   void ListTopics();
   void OpenTopic(const QListWidgetItem* item);
   void MarkTopic(const QString& anchor);
+  // Moves the window, frame and all, back onto the screen where it sticks out.
+  void KeepWholeOnScreen();
 
   QLabel* contentsLabel_;
   QListWidget* contents_;
   QTextBrowser* text_;
+  bool framing_ = false;  // shown, and the window manager's frame not yet seen
 };
 
 // Loads the help file into window; raises EHelpError when it is missing.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The builder under a window manager (openbox) on a screen of WIDTH x HEIGHT (the
-# arguments): the main window maximised into the work area with its title bar on
-# the screen; every dialog over the middle of the window that opened it, owned by
-# it, with no minimise or maximise; minimising a dialog takes the builder with it;
-# the help window whole on the screen and wide enough to read without scrolling
-# sideways; F1 ends the picture view and the preview, and Help opens afterwards.
+# arguments) with a desktop panel: the main window maximised into the work area,
+# its title bar on the screen and its status strip above the panel; every dialog
+# over the middle of the window that opened it, owned by it, with no minimise or
+# maximise; minimising a dialog takes the builder with it; the help window whole
+# on the screen and wide enough to read without scrolling sideways; F1 ends the
+# picture view and the preview, and Help opens afterwards.
 source "$(dirname "$0")/lib.sh"
 width=${1:-1024}
 height=${2:-768}
@@ -22,7 +23,21 @@ keep_shot() {
   if [ -n "${E2E_SHOTS:-}" ]; then cp "$shots/$1.png" "$E2E_SHOTS/${width}x${height}-$1.png"; fi
 }
 
-read -r ax ay aw ah _ <<<"$(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g')"
+# A desktop panel along the bottom: the work area ends above it.
+"$BIN/panel_window" 28 >"$WORK/panel" &
+CHILD_PIDS+=("$!")
+panel_up() { [ -s "$WORK/panel" ]; }
+wait_until 10 "the panel did not come up" panel_up
+work_area() { xprop -root _NET_WORKAREA 2>/dev/null | sed 's/.*= //; s/,//g'; }
+panel_kept() {
+  [ "$(work_area | cut -d' ' -f1-4)" = "0 0 $width $((height - 28))" ] && return 0
+  # A window manager still starting may have missed it: the panel says it again.
+  xprop -id "$(cat "$WORK/panel")" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL \
+    "0,0,0,28,0,0,0,0,0,0,0,$((width - 1))" 2>/dev/null
+  return 1
+}
+wait_until 10 "the work area does not leave out the panel" panel_kept
+read -r ax ay aw ah _ <<<"$(work_area)"
 
 "$BIN/lumora" 2>"$WORK/err" &
 pid=$!
@@ -132,7 +147,7 @@ no_sideways_scroll() {
 # OWNER, and the page reads without scrolling sideways.
 check_help() {
   local what=$1 help=$2 owner=$3 x y w h
-  inside_work_area "$help" || fail "$what: the help window $(frame_of "$help") leaves the work area"
+  wait_until 5 "$what: the help window leaves the work area" inside_work_area "$help"
   read -r x y w h <<<"$(frame_of "$help")"
   [ "$w" -ge 400 ] && [ "$h" -ge 300 ] || fail "$what: the help window is only ${w}x${h}"
   xprop -id "$help" WM_TRANSIENT_FOR | grep -qi "# $(printf '0x%x' "$owner")\$" ||
@@ -196,6 +211,10 @@ echo "ok: minimising the editor minimises the builder; both come back together"
 xdotool mousemove --window "$editor" $((203 + 37)) $((184 + 12)) click 1 # View
 view=$(wait_for_window "Lumora - Picture")
 xdotool windowfocus --sync "$view" 2>/dev/null || true
+# It covers the whole screen, the panel too.
+covered() { [ "$(frame_of "$view")" = "0 0 $width $height" ]; }
+wait_until 10 "the picture view is not the whole screen: $(frame_of "$view")" covered
+keep_shot picture-view
 xdotool key F1
 wait_for_no_window "Lumora - Picture"
 wait_for_focus "$editor"
@@ -224,6 +243,8 @@ wait_for_focus "$main"
 xdotool key alt+v
 preview=$(wait_for_window "Lumora - Preview")
 xdotool windowfocus --sync "$preview" 2>/dev/null || true
+covered() { [ "$(frame_of "$preview")" = "0 0 $width $height" ]; }
+wait_until 10 "the preview is not the whole screen: $(frame_of "$preview")" covered
 xdotool key F1
 wait_for_no_window "Lumora - Preview"
 no_window_named "Lumora Help" || fail "F1 in the preview opened help"
