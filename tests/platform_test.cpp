@@ -928,6 +928,10 @@ TEST(DialogKeys, HelpListsItsTopicsAndOpensOneByEnterOrClick) {
   keys::WaitFor([&] { return help->Text()->hasFocus(); });
   QTest::keyClick(help->windowHandle(), Qt::Key_Tab);
   EXPECT_TRUE(contents->hasFocus());
+  QTest::keyClick(help->windowHandle(), Qt::Key_Tab);
+  EXPECT_TRUE(help->Text()->hasFocus());
+  QTest::keyClick(help->windowHandle(), Qt::Key_C, Qt::AltModifier);  // "&Contents"
+  EXPECT_TRUE(contents->hasFocus());
   QTest::keyClick(help->windowHandle(), Qt::Key_Down);
   EXPECT_EQ(contents->currentRow(), 1);
   EXPECT_EQ(scroll->value(), top);  // choosing is not opening
