@@ -33,6 +33,13 @@ QWidget* KeyTarget(QObject* receiver) {
   return QApplication::focusWidget();
 }
 
+// A full-screen view ends on any key, F1 as well: a help window would open behind it.
+bool ForFullScreenView(QObject* receiver) {
+  const QWidget* target = KeyTarget(receiver);
+  const auto* form = target != nullptr ? dynamic_cast<const TForm*>(target->window()) : nullptr;
+  return form != nullptr && form->FullScreen();
+}
+
 // Routes what every window shares: the hint of the control under the pointer,
 // and F1, which opens help at the focused control's context.
 class ApplicationEvents : public QObject {
@@ -62,7 +69,8 @@ class ApplicationEvents : public QObject {
         }
         return false;
       case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 && Application->HelpWanted()) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 && Application->HelpWanted() &&
+            !ForFullScreenView(watched)) {
           const int context = Application->HelpContextForKey(KeyTarget(watched));
           Guarded([context] { Application->HelpContext(context); });
           return true;
@@ -163,25 +171,47 @@ void TApplication::HelpContext(int context) {
   }
   // A window living on the modal form is not blocked by it. A message box is
   // no home: it is destroyed when it closes, with every window living on it.
-  // The colour chooser is, until it hides (see ApplicationEvents).
-  QWidget* modal = QApplication::activeModalWidget();
-  if (dynamic_cast<TForm*>(modal) == nullptr && qobject_cast<QColorDialog*>(modal) == nullptr) {
-    modal = nullptr;
-  }
-  QWidget* home = modal != nullptr ? modal : owner_.get();
+  // The colour chooser is one too, until it hides (see ApplicationEvents).
+  auto* const chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+  TForm* const modal = ModalHome();
+  QWidget* const dialog = chooser != nullptr ? static_cast<QWidget*>(chooser) : modal;
+  QWidget* const home = dialog != nullptr ? dialog : PlainHome();
   if (helpWindow_.isNull()) {
     helpWindow_ = new THelpWindow(home);  // owned by its Qt parent
   } else if (helpWindow_->parentWidget() != home) {
     RehomeHelpWindow(home);
   }
-  if (modal != nullptr) {
-    PlaceBeside(*helpWindow_, *modal);
-  }
   try {
-    ShowHelpTopic(*helpWindow_, HelpFile, context);
+    LoadHelpFile(*helpWindow_, HelpFile);
   } catch (const EHelpError& error) {
     MessageDlg(error.what(), TMsgDlgType::mtError, mbOK, 0);
+    return;
   }
+  // Placed once the page is in, which decides how wide it must be to read.
+  if (dialog != nullptr) {
+    PlaceBeside(*helpWindow_, *dialog);
+  } else {
+    PlaceOver(*helpWindow_, mainForm_ != nullptr && mainForm_->isVisible() ? mainForm_ : nullptr);
+  }
+  ShowHelpTopic(*helpWindow_, context);
+}
+
+TForm* TApplication::ModalHome() const {
+  QWidget* const top = QApplication::activeModalWidget();
+  if (auto* form = dynamic_cast<TForm*>(top)) {
+    return form;
+  }
+  if (top != nullptr && activeForm_ != nullptr && activeForm_->modal_ && activeForm_->isVisible()) {
+    return activeForm_;
+  }
+  return nullptr;
+}
+
+QWidget* TApplication::PlainHome() const {
+  if (mainForm_ != nullptr && mainForm_->isVisible()) {
+    return mainForm_;
+  }
+  return owner_.get();
 }
 
 void TApplication::RehomeHelpWindow(QWidget* home) {
@@ -198,7 +228,7 @@ void TApplication::ModalEnded(QWidget* form) {
   if (!helpWindow_.isNull() && helpWindow_->parentWidget() == form) {
     TForm* modal = dynamic_cast<TForm*>(QApplication::activeModalWidget());
     RehomeHelpWindow(modal != nullptr && modal != form ? static_cast<QWidget*>(modal)
-                                                       : owner_.get());
+                                                       : PlainHome());
   }
 }
 
@@ -220,6 +250,9 @@ bool TApplication::ChooseColor(TColor& color) {
 void TApplication::FormGone(TForm* form) {
   if (activeForm_ == form) {
     activeForm_ = nullptr;
+  }
+  if (mainForm_ == form) {
+    mainForm_ = nullptr;
   }
   ModalEnded(form);  // the help window outlives the form it was opened from
 }
@@ -301,14 +334,17 @@ void TForm::SetWindowState(TWindowState state) {
 }
 
 void TForm::ApplyWindowFlags() {
-  Qt::WindowFlags flags = Qt::Window;
+  // A modal window is a dialog to the window system: it stays above the window
+  // that opened it and is minimised with it, never left behind on its own.
+  const Qt::WindowType type =
+      modal_ || BorderStyle == TBorderStyle::bsDialog ? Qt::Dialog : Qt::Window;
+  Qt::WindowFlags flags = type;
   if (BorderStyle == TBorderStyle::bsNone) {
     flags |= Qt::FramelessWindowHint;
   } else if (BorderStyle != TBorderStyle::bsSizeable) {
     // A fixed border: title and system menu with Close, no minimise or maximise box.
-    flags = (BorderStyle == TBorderStyle::bsDialog ? Qt::Dialog : Qt::Window) |
-            Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-            Qt::WindowCloseButtonHint;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
   }
   if (FormStyle == TFormStyle::fsStayOnTop) {
     flags |= Qt::WindowStaysOnTopHint;
@@ -322,7 +358,8 @@ void TForm::PlaceOnScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect whole = screen != nullptr ? screen->geometry() : QRect(0, 0, 640, 480);
   if (windowState_ == TWindowState::wsMaximized) {
-    // The whole screen, also where no window manager runs to maximise it.
+    // The screen's size where no window manager runs to maximise it; one
+    // that does fits the window and its title bar into the desktop's work area.
     setGeometry(BorderStyle == TBorderStyle::bsNone || screen == nullptr
                     ? whole
                     : screen->availableGeometry());
@@ -332,9 +369,37 @@ void TForm::PlaceOnScreen() {
       setWindowState(Qt::WindowMaximized);
     }
   } else if (Position == TPosition::poScreenCenter) {
-    move(whole.center() - QPoint(width() / 2, height() / 2));
+    // Over the middle of the window that opened it, title bar and all on the screen.
+    const TForm* opener = opener_.data();
+    if (opener != nullptr && opener->screen() != nullptr) {
+      screen = opener->screen();
+    }
+    const QRect area = screen != nullptr ? screen->availableGeometry() : whole;
+    QRect place(QPoint(), size().grownBy(FrameMargins(*this, opener)));
+    place.moveCenter(opener != nullptr ? opener->frameGeometry().center() : area.center());
+    move(KeptInside(place, area).topLeft());  // a window's position is its frame's
   }
   AlignControls();  // a hidden window gets its resize event only once it shows
+}
+
+TForm* TForm::VisibleOpener() const {
+  for (TForm* form = opener_.data(); form != nullptr; form = form->opener_.data()) {
+    if (form->isVisible()) {
+      return form;
+    }
+  }
+  return nullptr;
+}
+
+void TForm::StayAboveOpener() {
+  TForm* const opener = VisibleOpener();
+  if (opener == nullptr || opener->windowHandle() == nullptr) {
+    return;
+  }
+  create();  // the window system's window, which names its owner
+  if (QWindow* window = windowHandle()) {
+    window->setTransientParent(opener->windowHandle());
+  }
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -347,9 +412,12 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::Show() {
   ApplyWindowFlags();
   PlaceOnScreen();
-  if (BorderStyle == TBorderStyle::bsSingle || BorderStyle == TBorderStyle::bsDialog) {
+  // A maximised window takes the size the window manager gives it.
+  if ((BorderStyle == TBorderStyle::bsSingle || BorderStyle == TBorderStyle::bsDialog) &&
+      windowState_ != TWindowState::wsMaximized) {
     setFixedSize(size());
   }
+  StayAboveOpener();
   QWidget::show();
   raise();
   activateWindow();
@@ -393,6 +461,7 @@ TModalResult TForm::ShowModal() {
   modalResult_ = mrNone;
   modal_ = true;
   const ScopeExit notModal([this] { modal_ = false; });
+  opener_ = Application != nullptr ? Application->activeForm_ : nullptr;
   if (Application != nullptr && Application->ModalFormHandler) {
     PlaceOnScreen();  // sized and placed as it would show, a maximised window included
     if (OnShow) {
@@ -479,6 +548,21 @@ bool TForm::MergeUpdate() {
   return true;
 }
 
+QMargins FrameMargins(const QWidget& window, const QWidget* like) {
+  const QWidget& framed =
+      like == nullptr || window.frameGeometry() != window.geometry() ? window : *like;
+  const QRect outer = framed.frameGeometry();
+  const QRect inner = framed.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+QRect KeptInside(QRect place, const QRect& area) {
+  place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - place.width())));
+  place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - place.height())));
+  return place;
+}
+
 bool TForm::event(QEvent* event) {
   if (event->type() == QEvent::UpdateRequest && MergeUpdate()) {
     return true;
@@ -488,6 +572,15 @@ bool TForm::event(QEvent* event) {
       grabMouse();  // the pointer can only be taken once the window is on screen
     }
     BecomeActiveForm();
+  }
+  if (event->type() == QEvent::Resize && SizedByWindowManager()) {
+    const bool handled = TControl::event(event);
+    // The window manager maximises a window once it is up: it becomes active
+    // again at the size it ends at, as it would have after maximising.
+    if (Application != nullptr && Application->activeForm_ == this && OnActivate) {
+      Guarded(OnActivate);
+    }
+    return handled;
   }
   return TControl::event(event);
 }

@@ -8,7 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +42,10 @@ class TForm : public TControl {
   bool KeyPreview = false;
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state);
+  // A picture view: no border, the whole screen.
+  bool FullScreen() const {
+    return BorderStyle == TBorderStyle::bsNone && windowState_ == TWindowState::wsMaximized;
+  }
 
   // A window with a fixed border keeps the size it is given here.
   void SetBounds(int left, int top, int width, int height) override;
@@ -88,7 +94,16 @@ class TForm : public TControl {
  private:
   void ApplyWindowFlags();
   void PlaceOnScreen();
+  // Stays above the window that opened it, and goes and comes back with it.
+  void StayAboveOpener();
+  // The opener, or where that hid itself while this one is up, its own opener.
+  TForm* VisibleOpener() const;
   void CloseModal();
+  // A maximised window with a border, shown: its size is the window manager's.
+  bool SizedByWindowManager() const {
+    return windowState_ == TWindowState::wsMaximized && BorderStyle != TBorderStyle::bsNone &&
+           isVisible();
+  }
 
   bool MergeUpdate();
   void BecomeActiveForm();
@@ -96,14 +111,22 @@ class TForm : public TControl {
   TWindowState windowState_ = TWindowState::wsNormal;
   TModalResult modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
-  bool modal_ = false;  // shown by ShowModal, on screen or to a test's handler
+  bool modal_ = false;      // shown by ShowModal, on screen or to a test's handler
+  QPointer<TForm> opener_;  // the active form when ShowModal was called
   QElapsedTimer lastSync_;
   bool syncPending_ = false;
   bool paintNow_ = false;
   QPointer<QWidget> activeControl_;
 
   friend class TControl;
+  friend class TApplication;
 };
+
+// What the window manager's frame adds around window's client area; for a
+// window it has not framed yet, what it adds around like.
+QMargins FrameMargins(const QWidget& window, const QWidget* like);
+// place moved as little as it takes to lie inside area (where it fits).
+QRect KeptInside(QRect place, const QRect& area);
 
 class TApplication final : public TCustomApplication {
  public:
@@ -173,6 +196,10 @@ class TApplication final : public TCustomApplication {
   void FormClosed(TForm* form);
   void FormGone(TForm* form);
   void RehomeHelpWindow(QWidget* home);
+  // The modal form that help lives on: the one on top, or the one under a message box.
+  TForm* ModalHome() const;
+  // Where help lives with no modal form up: on the main window, above it.
+  QWidget* PlainHome() const;
 
   std::unique_ptr<QApplication> qtApplication_;
   std::unique_ptr<QWidget> owner_;

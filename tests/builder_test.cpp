@@ -590,7 +590,12 @@ TEST(Backdrop, TileIs150By64WithItsCornerColour) {
   EXPECT_EQ(tile.TransparentColor(), RGB(239, 239, 239));
 }
 
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTextBrowser>
+
+#include "platform/Help.h"
+#include "tests/Waiting.h"
 
 TEST(HelpFile, HasATopicForEveryContext) {
   const std::string help = Bytes(fs::path(LUMORA_SOURCE_DIR) / "help" / "lumora-help.html");
@@ -618,15 +623,27 @@ TEST(HelpFile, OpensInTheHelpWindowOrSaysItIsMissing) {
 
   Application->HelpFile = (fs::path(LUMORA_SOURCE_DIR) / "help" / "lumora-help.html").string();
   Application->HelpContext(310);
-  QTextBrowser* window = nullptr;
+  THelpWindow* window = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* browser = qobject_cast<QTextBrowser*>(widget); browser && browser->isVisible()) {
-      window = browser;
+    if (auto* help = dynamic_cast<THelpWindow*>(widget); help && help->isVisible()) {
+      window = help;
     }
   }
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), "Lumora Help");
-  EXPECT_TRUE(window->toPlainText().contains("xss-lock"));
+  EXPECT_TRUE(window->Text()->toPlainText().contains("xss-lock"));
+  // Every topic in the contents, the one F1 asked for marked.
+  ASSERT_EQ(window->Contents()->count(), 9);
+  EXPECT_EQ(window->Contents()->item(0)->text(), "The main window");
+  EXPECT_EQ(window->Contents()->currentRow(), 8);
+
+  // At its least size the page reads without scrolling sideways, and that fits a 1024 x 768 screen.
+  const QSize least = window->ReadableSize();
+  EXPECT_LE(least.width(), 1024 - 2 * 8);
+  EXPECT_LE(least.height(), 768 - 40);
+  window->resize(least);
+  keys::WaitFor([&] { return window->size() == least; });
+  EXPECT_EQ(window->Text()->horizontalScrollBar()->maximum(), 0);
   window->close();
   Application->MessageBoxHandler = saved;
 }

@@ -107,6 +107,22 @@ TEST_F(PicturesTest, TestGraphicShowsTheFileOnTheBackgroundWithThePointerHidden)
   EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(PicturesTest, F1EndsTheTestViewAsAnyKeyDoesAndOpensNoHelpBehindIt) {
+  MakePicture("DOG.BMP", 40, 30);
+  std::vector<int> helped;
+  Application->HelpHandler = [&](int context) { helped.push_back(context); };
+  TModalResult result = mrNone;
+  keys::WithModalOnScreen([] { TestGraphic("DOG.BMP"); },
+                          [&](TForm& view) {
+                            keys::Press(&view, Qt::Key_F1);
+                            result = view.ModalResult();
+                          });
+  Application->HelpHandler = nullptr;
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_TRUE(helped.empty());
+  EXPECT_GE(CursorDisplayCount(), 0);
+}
+
 TEST_F(PicturesTest, TestGraphicReportsMissingAndUndecodablePictures) {
   MakePicture<TJPEGBitmap>("CAT.JPEG", 20, 20);
   bool shown = false;

@@ -722,6 +722,8 @@ TEST(Alignment, ClientFillsWhatTopAndBottomLeave) {
 #include <QScrollBar>
 #include <QTextBrowser>
 
+#include "platform/Help.h"
+
 namespace {
 
 // A dialog as the builder lays them out: a name box, a button of its own, OK and Cancel.
@@ -962,10 +964,10 @@ std::filesystem::path WriteHelpPage() {
   return page;
 }
 
-QWidget* HelpWindow() {
+THelpWindow* HelpWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->windowTitle() == "Lumora Help") {
-      return widget;
+      return dynamic_cast<THelpWindow*>(widget);
     }
   }
   return nullptr;
@@ -985,12 +987,11 @@ TEST(DialogKeys, HelpStaysUsableBesideAModalDialogAndClosesWithEsc) {
 
   const TModalResult result = dialog.Run([&](TForm& form) {
     keys::Press(&form, Qt::Key_F1);
-    QWidget* help = HelpWindow();
+    THelpWindow* help = HelpWindow();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(help->isVisible());
     EXPECT_FALSE(help->frameGeometry().intersects(form.frameGeometry()));
-    auto* browser = dynamic_cast<QTextBrowser*>(help);
-    ASSERT_NE(browser, nullptr);
+    QTextBrowser* browser = help->Text();
     const int at = browser->verticalScrollBar()->value();
     EXPECT_GT(at, 0);  // the topic of context 7, far down the page
     QTest::keyClick(help->windowHandle(), Qt::Key_PageUp);
@@ -1145,4 +1146,117 @@ TEST(FocusMarks, EveryFocusableControlShowsAFrameAndEnterSButtonABorder) {
       keys::Press(&form, Qt::Key_Escape);
     });
   }
+}
+
+TEST(DialogKeys, HelpListsItsTopicsAndOpensOneByEnterOrClick) {
+  const auto page = WriteHelpPage();
+  const std::string savedFile = Application->HelpFile;
+  Application->HelpFile = page.string();
+  Application->HelpHandler = nullptr;
+  Application->HelpContext(1);
+  THelpWindow* help = HelpWindow();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->isVisible());
+  QListWidget* contents = help->Contents();
+  QScrollBar* scroll = help->Text()->verticalScrollBar();
+  ASSERT_EQ(contents->count(), 2);
+  EXPECT_EQ(contents->item(0)->text(), "Top");
+  EXPECT_EQ(contents->item(1)->text(), "Seven");
+  EXPECT_EQ(contents->currentRow(), 0);  // the topic F1 chose
+  const int top = scroll->value();
+
+  help->activateWindow();
+  keys::WaitFor([&] { return help->Text()->hasFocus(); });
+  QTest::keyClick(help->windowHandle(), Qt::Key_Tab);
+  EXPECT_TRUE(contents->hasFocus());
+  QTest::keyClick(help->windowHandle(), Qt::Key_Tab);
+  EXPECT_TRUE(help->Text()->hasFocus());
+  QTest::keyClick(help->windowHandle(), Qt::Key_C, Qt::AltModifier);  // "&Contents"
+  EXPECT_TRUE(contents->hasFocus());
+  QTest::keyClick(help->windowHandle(), Qt::Key_Down);
+  EXPECT_EQ(contents->currentRow(), 1);
+  EXPECT_EQ(scroll->value(), top);  // choosing is not opening
+  QTest::keyClick(help->windowHandle(), Qt::Key_Return);
+  EXPECT_GT(scroll->value(), top + 1000);  // "Seven", far down
+  EXPECT_TRUE(help->isVisible());
+
+  const QRect first = contents->visualItemRect(contents->item(0));
+  QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_EQ(scroll->value(), top);
+
+  QTest::keyClick(help->windowHandle(), Qt::Key_Escape);  // from the list as from the text
+  EXPECT_FALSE(help->isVisible());
+  Application->HelpFile = savedFile;
+  std::filesystem::remove(page);
+}
+
+TEST(HelpPlace, AlwaysWholeOnTheScreenAndReadableBesideTheDialogWherePossible) {
+  const QSize wanted(560, 680);
+  const QSize least(520, 420);
+  enum Over { Beside, Overlaps, Covers };
+  const struct {
+    const char* what;
+    QRect area;
+    QRect dialog;
+    Over over;
+  } cases[] = {
+      {"a wide screen: to the right", QRect(0, 0, 1920, 1080), QRect(782, 394, 356, 292), Beside},
+      {"dialog at the right edge: to the left", QRect(0, 0, 1920, 1080), QRect(1500, 100, 356, 292),
+       Beside},
+      {"a small screen: at an edge, over part of it", QRect(0, 0, 1024, 768),
+       QRect(334, 238, 356, 292), Overlaps},
+      {"a panel at the top", QRect(0, 30, 1024, 738), QRect(334, 250, 356, 292), Overlaps},
+      {"a full-screen view: on the screen all the same", QRect(0, 0, 1024, 768),
+       QRect(0, 0, 1024, 768), Overlaps},
+      {"a screen smaller than the window", QRect(0, 0, 500, 400), QRect(100, 100, 300, 200),
+       Covers},
+  };
+  for (const auto& c : cases) {
+    const QRect place = HelpPlaceBeside(c.area, c.dialog, wanted, least);
+    EXPECT_TRUE(c.area.contains(place)) << c.what;
+    EXPECT_GE(place.width(), std::min(least.width(), c.area.width())) << c.what;
+    EXPECT_GE(place.height(), std::min(least.height(), c.area.height())) << c.what;
+    EXPECT_EQ(place.intersects(c.dialog), c.over != Beside) << c.what;
+    EXPECT_EQ(place.contains(c.dialog), c.over == Covers) << c.what;
+  }
+}
+
+// The builder's windows as the window system sees them: each dialog over the
+// middle of the window that opened it, owned by it, and a full-screen view
+// that F1 ends like any key.
+TEST(DialogPlace, ADialogIsCentredOnItsOpenerAndStaysAboveIt) {
+  TForm* opener = nullptr;
+  Application->CreateForm(opener);
+  opener->BorderStyle = TBorderStyle::bsSingle;
+  opener->SetBounds(40, 30, 500, 400);
+  opener->Show();
+  keys::WaitFor([&] { return Application->ActiveForm() == opener; });
+  const auto dialog = MakeForm<TForm>();
+  dialog->BorderStyle = TBorderStyle::bsDialog;
+  dialog->Position = TPosition::poScreenCenter;
+  dialog->SetBounds(0, 0, 200, 100);
+  const auto nested = MakeForm<TForm>();
+  nested->BorderStyle = TBorderStyle::bsSingle;
+  nested->Position = TPosition::poScreenCenter;
+  nested->SetBounds(0, 0, 120, 60);
+  keys::WithModalOnScreen(
+      [&] { dialog->ShowModal(); },
+      [&](TForm& form) {
+        EXPECT_EQ(form.frameGeometry().center(), opener->frameGeometry().center());
+        EXPECT_EQ(form.windowHandle()->transientParent(), opener->windowHandle());
+        EXPECT_EQ(form.windowType(), Qt::Dialog);
+        // A dialog that hides itself for the next one hands it its owner.
+        form.WhileHidden([&] {
+          keys::WithModalOnScreen(
+              [&] { nested->ShowModal(); },
+              [&](TForm& inner) {
+                EXPECT_EQ(inner.windowType(), Qt::Dialog);
+                EXPECT_EQ(inner.frameGeometry().center(), opener->frameGeometry().center());
+                EXPECT_EQ(inner.windowHandle()->transientParent(), opener->windowHandle());
+                inner.SetModalResult(mrOk);
+              });
+        });
+        form.SetModalResult(mrOk);
+      });
+  opener->Release();
 }

@@ -276,6 +276,21 @@ TEST_F(PreviewTest, MovementNeverEndsThePreviewAKeyOrAClickDoes) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(PreviewTest, F1EndsThePreviewAsAnyKeyDoesAndOpensNoHelpBehindIt) {
+  UsePictures({{"A.BMP", 100}});
+  std::vector<int> helped;
+  Application->HelpHandler = [&](int context) { helped.push_back(context); };
+  TModalResult result = mrNone;
+  keys::WithModalOnScreen([] { PreviewSaver(); },
+                          [&](TForm& view) {
+                            keys::Press(&view, Qt::Key_F1);
+                            result = view.ModalResult();
+                          });
+  Application->HelpHandler = nullptr;
+  EXPECT_EQ(result, mrOk);
+  EXPECT_TRUE(helped.empty());
+}
+
 TEST_F(PreviewTest, APictureIsShownAsItsFirstBytesSayWhateverItsName) {
   UsePictures({{"A.BMP", 100}, {"SUN.JPEG", 120}, {"OLD.JPG", 140}});
   MakePicture<TJPEGBitmap>("SUN.JPEG", 120, 50);  // a JPEG named .JPEG; OLD.JPG is a bitmap

@@ -16,10 +16,9 @@ pid=$!
 CHILD_PIDS+=("$pid")
 main=$(wait_for_window "Lumora Ver 1.1")
 
-# click WINDOW X Y: a click at X, Y of the window.
+# click WINDOW X Y: a click at X, Y of the window (inside any window manager's frame).
 click() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+  xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
 # A new project ROAD in the folder the builder started in.

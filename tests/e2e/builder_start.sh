@@ -90,7 +90,8 @@ xdotool key Escape
 wait_for_no_window "Press F1 for Help"
 echo "ok: Esc cancels the location dialog"
 
-# Help from the location dialog: beside it, it scrolls and closes while the dialog stays.
+# Help from the location dialog: whole on the screen, wide enough to read, and on a
+# screen this small over part of the dialog only; it scrolls and closes while the dialog stays.
 wait_for_focus "$main"
 xdotool key alt+s
 dialog=$(wait_for_window "Press F1 for Help")
@@ -101,10 +102,9 @@ wait_for_focus "$help"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 dx=$X dy=$Y dw=$WIDTH dh=$HEIGHT
 eval "$(xdotool getwindowgeometry --shell "$help")"
-if [ $((X + WIDTH)) -gt "$dx" ] && [ "$X" -lt $((dx + dw)) ] &&
-  [ $((Y + HEIGHT)) -gt "$dy" ] && [ "$Y" -lt $((dy + dh)) ]; then
-  fail "the help window covers the dialog"
-fi
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+  fail "the help window ${WIDTH}x${HEIGHT}+$X+$Y leaves the screen"
+[ "$X" -gt "$dx" ] || [ $((X + WIDTH)) -lt $((dx + dw)) ] || fail "the help window covers the dialog"
 crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
 sleep 0.3   # the page drawn
 screenshot "$WORK/help-before.png"

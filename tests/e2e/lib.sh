@@ -35,6 +35,36 @@ start_xvfb() {
   export XDG_RUNTIME_DIR="$WORK/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  # E2E_WM=openbox runs a test under a window manager, as on a desktop.
+  if [ "${E2E_WM:-}" = openbox ]; then start_wm; fi
+}
+
+wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+# start_wm: openbox on the X server, with its own default settings; returns once
+# it manages windows.
+start_wm() {
+  mkdir -p "$WORK/wm"
+  XDG_CONFIG_HOME="$WORK/wm" openbox --sm-disable >/dev/null 2>&1 &
+  CHILD_PIDS+=("$!")
+  wait_until 10 "openbox did not start" wm_running
+}
+
+# frame_of ID: the window's place on the screen with the window manager's frame
+# (title bar and borders) around it, as "X Y WIDTH HEIGHT"; without a window
+# manager, the window itself.
+frame_of() {
+  local info x y w h left=0 right=0 top=0 bottom=0 extents
+  info=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ,)
+  if [ -n "$extents" ]; then read -r left right top bottom <<<"$extents"; fi
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
 # start_monitors SIZE SIZE...: an X server whose monitors (WIDTHxHEIGHT each) stand
