@@ -9,6 +9,7 @@
 
 #include "builder/ProjectFile.h"
 #include "builder/SMSetF.h"
+#include "platform/Help.h"
 #include "tests/KeyDriver.h"
 #include "tests/ProjectFolder.h"
 
@@ -161,14 +162,15 @@ TEST_F(SettingsTest, F1InTheColourChooserOpensTheSettingsTopicBesideIt) {
       driver.stop();
       QTest::keyClick(chooser->windowHandle(), Qt::Key_F1);
       for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* browser = dynamic_cast<QTextBrowser*>(widget); browser && browser->isVisible()) {
-          help = browser;
+        if (auto* window = dynamic_cast<THelpWindow*>(widget); window && window->isVisible()) {
+          help = window->Text();
         }
       }
       if (help != nullptr) {
         // Usable while the chooser is up: the keys reach it.
         scrolledFrom = help->verticalScrollBar()->value();
-        QTest::keyClick(help->windowHandle(), Qt::Key_PageUp);
+        help->setFocus();
+        QTest::keyClick(help->window()->windowHandle(), Qt::Key_PageUp);
         scrolledTo = help->verticalScrollBar()->value();
       }
       QTest::keyClick(chooser->windowHandle(), Qt::Key_Escape);
@@ -188,7 +190,7 @@ TEST_F(SettingsTest, F1InTheColourChooserOpensTheSettingsTopicBesideIt) {
     EXPECT_LT(scrolledTo, scrolledFrom);
     keys::HandleEventsFor(20);  // a window destroyed with the chooser would go now
     ASSERT_NE(help, nullptr);   // it outlives the chooser and the dialog
-    help->close();
+    help->window()->close();
   }
   Application->HelpHandler = nullptr;
   Application->HelpFile = savedFile;
