@@ -403,6 +403,9 @@ void TForm::StayAboveOpener() {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+  if (!isVisible()) {
+    designed_ = QSize(width, height);
+  }
   if (minimumSize() == maximumSize()) {
     setFixedSize(std::max(width, 0), std::max(height, 0));
   }
@@ -573,6 +576,15 @@ bool TForm::event(QEvent* event) {
     }
     BecomeActiveForm();
   }
+  if (event->type() == QEvent::WindowStateChange && SizedByWindowManager()) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const Qt::WindowStates now = windowState();
+    if ((change->oldState() & Qt::WindowMaximized) != 0 &&
+        (now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) == 0) {
+      // Once the window manager has put it back where it was before it maximised it.
+      QTimer::singleShot(0, this, [this] { PlaceRestored(); });
+    }
+  }
   if (event->type() == QEvent::Resize && SizedByWindowManager()) {
     const bool handled = TControl::event(event);
     // The window manager maximises a window once it is up: it becomes active
@@ -583,6 +595,21 @@ bool TForm::event(QEvent* event) {
     return handled;
   }
   return TControl::event(event);
+}
+
+void TForm::PlaceRestored() {
+  const QScreen* screen =
+      this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr || designed_.isEmpty() || isMaximized()) {
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  const QMargins frame = FrameMargins(*this, nullptr);
+  const QSize size = designed_.boundedTo(area.size().shrunkBy(frame));
+  QRect place(QPoint(), size.grownBy(frame));
+  place.moveCenter(area.center());
+  place = KeptInside(place, area);
+  setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), size));
 }
 
 // Only a change of the active form counts, as when the window first shows or

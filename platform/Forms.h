@@ -107,8 +107,12 @@ class TForm : public TControl {
 
   bool MergeUpdate();
   void BecomeActiveForm();
+  // Where a maximised window goes when the user restores it: its designed size
+  // over the middle of the desktop's work area, title bar on the screen.
+  void PlaceRestored();
 
   TWindowState windowState_ = TWindowState::wsNormal;
+  QSize designed_;  // the size it was given before it first showed
   TModalResult modalResult_ = mrNone;
   QEventLoop* modalLoop_ = nullptr;
   bool modal_ = false;      // shown by ShowModal, on screen or to a test's handler

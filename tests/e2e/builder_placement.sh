@@ -281,6 +281,21 @@ read -r mx my <<<"$(centre_of "$main")"
 xdotool key Escape
 wait_for_no_window "Lumora Help"
 
+# Restored by a double click on its title bar: its own size over the middle of
+# the work area, title bar and all on the screen.
+read -r fx fy _ _ <<<"$(frame_of "$main")"
+xdotool mousemove $((fx + 200)) $((fy + 6)) click --repeat 2 --delay 80 1
+restored() {
+  local x y w h
+  read -r x y w h <<<"$(frame_of "$main")"
+  [ "$w" -lt "$aw" ] && [ "$x" -ge "$ax" ] && [ "$y" -ge "$ay" ] &&
+    [ $((x + w)) -le $((ax + aw)) ] && [ $((y + h)) -le $((ay + ah)) ] &&
+    ! xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT
+}
+wait_until 10 "the restored main window's frame ($(frame_of "$main")) is not inside the work area" restored
+keep_shot restored
+echo "ok: the main window restored lies inside the work area, its title bar on the screen"
+
 wait_for_focus "$main"
 xdotool key alt+q
 wait_for_exit "$pid"
