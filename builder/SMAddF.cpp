@@ -67,6 +67,7 @@ void TGetGraphicForm::FormCloseQuery(bool& canClose) {
   }
   if (!canClose) {
     Edit1->SetFocus();
+    Edit1->SelectAll();  // a name typed next replaces the refused one
   }
 }
 
@@ -75,6 +76,7 @@ bool GetGraphic(std::string& name) {
   SetCurrentDir(ProjectDir);
   form->FileListBox1->SetDirectory(ProjectDir);
   form->Edit1->SetText(name);
+  form->Edit1->SelectAll();  // the last name is offered; typing replaces it
   if (form->ShowModal() != mrOk) {
     return false;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "builder/SMUtils.h"
 #include "platform/SysUtils.h"
@@ -117,8 +118,13 @@ std::string MakeFolderReason(int error, const std::string& parent) {
       return "the folder " + parent + " lies on a read-only file system";
     case ENOSPC:
       return "the disk is full";
-    default:
-      return ReasonFromErrno(error);
+    case ENOENT:
+      // The parent is there, yet the system has nowhere to put a folder (/proc, /sys).
+      return "the folder " + parent + " takes no new folders";
+    default: {
+      const std::string reason = ReasonFromErrno(error);
+      return reason.empty() ? std::string(std::strerror(error)) : reason;
+    }
   }
 }
 

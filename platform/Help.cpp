@@ -53,6 +53,13 @@ THelpWindow::THelpWindow(QWidget* owner)
                    [this](const QListWidgetItem* item) { OpenTopic(item); });
   QObject::connect(contents_, &QListWidget::itemActivated, this,
                    [this](const QListWidgetItem* item) { OpenTopic(item); });
+  // Moving along the list by keys shows each topic, as a list of pages does.
+  QObject::connect(contents_, &QListWidget::currentItemChanged, this,
+                   [this](const QListWidgetItem* item) {
+                     if (contents_->hasFocus()) {
+                       OpenTopic(item);
+                     }
+                   });
   contents_->installEventFilter(this);
   text_->installEventFilter(this);
   resize(WantedSize());
@@ -92,7 +99,8 @@ void THelpWindow::ListTopics() {
   }
   // Every topic in sight without scrolling the list.
   const int rows = std::max(contents_->count(), 1);
-  contents_->setFixedHeight(rows * contents_->sizeHintForRow(0) + 2 * contents_->frameWidth());
+  // A little room under the last row, which would otherwise touch the frame.
+  contents_->setFixedHeight(rows * contents_->sizeHintForRow(0) + 2 * contents_->frameWidth() + 4);
 }
 
 void THelpWindow::OpenTopic(const QListWidgetItem* item) {

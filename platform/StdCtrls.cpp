@@ -437,6 +437,10 @@ void TEdit::SetText(const std::string& text) {
   edit_->setText(QString::fromStdString(text));
 }
 
+void TEdit::SelectAll() {
+  edit_->selectAll();
+}
+
 void TEdit::SetReadOnly(bool readOnly) {
   edit_->setReadOnly(readOnly);
 }

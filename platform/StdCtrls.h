@@ -144,6 +144,8 @@ class TEdit : public TWinControl {
   explicit TEdit(QWidget* parent);
   std::string Text() const;
   void SetText(const std::string& text);
+  // Marks the whole text, so that what is typed next replaces it.
+  void SelectAll();
   TEditCharCase CharCase() const { return charCase_; }
   void SetCharCase(TEditCharCase charCase);
   // Shows its text, which only the program changes.

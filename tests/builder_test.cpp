@@ -176,6 +176,17 @@ TEST_F(BuilderTest, FolderTypedInAnotherCaseIsTheExistingOne) {
   EXPECT_FALSE(fs::exists(dir_ / "SAVERS"));
 }
 
+TEST(ProjectFolder, AFolderWhereTheSystemTakesNoneSaysWhy) {
+  // /proc is there but makes no folders: the reason must not be left empty.
+  const std::optional<std::string> message = MakeProjectFolder("/proc/LUMORA_TEST");
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->rfind("Unable to create the directory /proc/LUMORA_TEST: ", 0), 0u)
+      << *message;
+  EXPECT_EQ(message->find(": ."), std::string::npos) << *message;
+  EXPECT_GT(message->size(),
+            std::string("Unable to create the directory /proc/LUMORA_TEST: .").size());
+}
+
 TEST_F(BuilderTest, FolderThatCannotBeMadeIsNamedWithTheReasonAndTheDialogStays) {
   Select(dir_.string(), "KEEP");
   std::ofstream(dir_ / "FILE") << "x";

@@ -281,6 +281,22 @@ TEST_F(PicturesTest, PickerListsTheProjectsPicturesAndReturnsTheNameBox) {
   }
 }
 
+TEST_F(PicturesTest, PickerNameTypedReplacesTheOfferedOrRefusedOne) {
+  // With real keys: the name the picker offers, or one it refused, goes when one types.
+  std::string name = "OLDNAME.JPG";
+  keys::WithModalOnScreen([&] { EXPECT_TRUE(GetGraphic(name)); },
+                          [](TForm& form) {
+                            keys::Type(&form, "a/b.jpg");
+                            keys::Press(&form, Qt::Key_Return);  // refused: named with a folder
+                            keys::Type(&form, "new.jpg");
+                            keys::Press(&form, Qt::Key_Return);
+                          });
+  EXPECT_EQ(name, "new.jpg");
+  EXPECT_EQ(boxes_,
+            std::vector<std::string>{
+                "The graphic must be a file of the project folder, named without a folder."});
+}
+
 TEST_F(PicturesTest, PickerViewsTheNamedPictureAndComesBack) {
   MakePicture("SUN.BMP", 30, 20);
   std::vector<std::string> seen;

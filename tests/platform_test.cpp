@@ -1175,9 +1175,12 @@ TEST(DialogKeys, HelpListsItsTopicsAndOpensOneByEnterOrClick) {
   EXPECT_TRUE(contents->hasFocus());
   QTest::keyClick(help->windowHandle(), Qt::Key_Down);
   EXPECT_EQ(contents->currentRow(), 1);
-  EXPECT_EQ(scroll->value(), top);  // choosing is not opening
+  EXPECT_GT(scroll->value(), top + 1000);  // "Seven", far down, shown as the list moves
+  QTest::keyClick(help->windowHandle(), Qt::Key_Up);
+  EXPECT_EQ(scroll->value(), top);
+  QTest::keyClick(help->windowHandle(), Qt::Key_Down);
   QTest::keyClick(help->windowHandle(), Qt::Key_Return);
-  EXPECT_GT(scroll->value(), top + 1000);  // "Seven", far down
+  EXPECT_GT(scroll->value(), top + 1000);
   EXPECT_TRUE(help->isVisible());
 
   const QRect first = contents->visualItemRect(contents->item(0));
