@@ -98,6 +98,20 @@ void TSMTestForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
   SetModalResult(mrCancel);
 }
 
+bool LoadViewedPicture(const std::string& name, TPoint box, TJPEGBitmap& jpeg, TBitmap& bmp) {
+  try {
+    TFileStream stream(name, fmOpenRead | fmShareDenyWrite);
+    const bool isJpeg = IsJpegPicture(stream, name);
+    TBitmap& loading = isJpeg ? static_cast<TBitmap&>(jpeg) : bmp;
+    loading.SetDrawBox(box.X, box.Y);
+    loading.LoadFromStream(stream);
+    return isJpeg;
+  } catch (const std::exception& error) {
+    // The loader's words, and which picture they are about.
+    throw Exception("The graphic " + name + " cannot be shown: " + error.what());
+  }
+}
+
 void TestGraphic(const std::string& name) {
   const auto view = MakeForm<TSMTestForm>();
   view->GraphicName = name;
@@ -109,17 +123,12 @@ void TestGraphic(const std::string& name) {
   // The view fills the screen: a big picture is loaded no larger than it is drawn there.
   const TPoint screen =
       DevicePixels(TPoint{Screen()->Width(), Screen()->Height()}, view->PixelRatio());
-  view->JpegPicture.SetDrawBox(screen.X, screen.Y);
-  view->BmpPicture.SetDrawBox(screen.X, screen.Y);
   try {
-    TFileStream stream(view->GraphicName, fmOpenRead | fmShareDenyWrite);
-    view->IsJpeg = IsJpegPicture(stream, view->GraphicName);
-    (view->IsJpeg ? static_cast<TBitmap&>(view->JpegPicture) : view->BmpPicture)
-        .LoadFromStream(stream);
-  } catch (const std::exception& error) {
+    view->IsJpeg =
+        LoadViewedPicture(view->GraphicName, screen, view->JpegPicture, view->BmpPicture);
+  } catch (...) {
     ShowMouseCursor();
-    // The loader's words, and which picture they are about.
-    throw Exception("The graphic " + view->GraphicName + " cannot be shown: " + error.what());
+    throw;
   }
   view->ShowModal();
 }

@@ -39,6 +39,10 @@ TPoint HalfSizeToFit(int width, int height, int panelWidth, int panelHeight);
 // panelWidth x panelHeight.
 TPoint TestViewSize(int width, int height, int panelWidth, int panelHeight);
 
+// Loads the file name into jpeg or bmp, as its first bytes say, no larger than
+// a box of box device pixels needs; true for a JPEG. Its errors name the file.
+bool LoadViewedPicture(const std::string& name, TPoint box, TJPEGBitmap& jpeg, TBitmap& bmp);
+
 // Shows the file name in the test view and returns once it has been closed.
 void TestGraphic(const std::string& name);
 // The same for a picture of the open project, which must be one by the

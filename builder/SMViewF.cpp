@@ -86,22 +86,12 @@ void TSMViewForm::LoadPicture() {
     MissingGraphic(*problem);
     return;
   }
-  try {
-    TFileStream stream(name, fmOpenRead | fmShareDenyWrite);
-    IsJpeg = IsJpegPicture(stream, name);
-    TBitmap& loading = IsJpeg ? static_cast<TBitmap&>(JpegPicture) : BmpPicture;
-    // A big picture is only ever drawn smaller than the screen: loaded no larger than that needs.
-    const TPoint box = DevicePixels(TPoint{Panel1->Width(), Panel1->Height()}, PixelRatio());
-    loading.SetDrawBox(box.X, box.Y);
-    loading.LoadFromStream(stream);
-  } catch (const std::exception& error) {
-    // The loader's words, and which picture they are about.
-    throw Exception("The graphic " + name + " cannot be shown: " + error.what());
-  }
-  const TBitmap& picture = IsJpeg ? static_cast<const TBitmap&>(JpegPicture) : BmpPicture;
-  // Sizes in device pixels, so that a scaled desktop still shows a picture pixel for pixel.
+  // A big picture is only ever drawn smaller than the screen: loaded no larger than that needs.
   const double ratio = PixelRatio();
   const TPoint panel = DevicePixels(TPoint{Panel1->Width(), Panel1->Height()}, ratio);
+  IsJpeg = LoadViewedPicture(name, panel, JpegPicture, BmpPicture);
+  const TBitmap& picture = IsJpeg ? static_cast<const TBitmap&>(JpegPicture) : BmpPicture;
+  // Sizes in device pixels, so that a scaled desktop still shows a picture pixel for pixel.
   const TPoint full = FullSizeOf(picture);
   const bool smaller = full.X > panel.X || full.Y > panel.Y;
   if (smaller || ratio != 1.0) {
