@@ -9,8 +9,8 @@
 #include "bench/PeakMemory.h"
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
-#include "platform/Classes.h"
-#include "platform/Forms.h"
+#include "core/Classes.h"
+#include "platform/Backend.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

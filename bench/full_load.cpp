@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench/PeakMemory.h"
+#include "core/Classes.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Classes.h"
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -15,7 +15,7 @@
 
 #include "bench/PeakMemory.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 #include "runtime/ssheadF.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMViewF.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

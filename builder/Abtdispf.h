@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "qt/ExtCtrls.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
 
 // A length-prefixed string of fixed capacity, as the record stores its lines.
 template <std::size_t Capacity>

@@ -3,12 +3,12 @@
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
+#include "core/Classes.h"
+#include "core/Dialogs.h"
+#include "core/Graphics.h"
+#include "core/ScopeExit.h"
+#include "core/SysUtils.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Classes.h"
-#include "platform/Dialogs.h"
-#include "platform/Graphics.h"
-#include "platform/ScopeExit.h"
-#include "platform/SysUtils.h"
 
 #ifndef LUMORA_VERSION
 #define LUMORA_VERSION "0"

@@ -10,9 +10,9 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
 #include "builder/SMWaitF.h"
-#include "platform/Graphics.h"
-#include "platform/ScopeExit.h"
-#include "platform/SysUtils.h"
+#include "core/Graphics.h"
+#include "core/ScopeExit.h"
+#include "core/SysUtils.h"
 
 namespace {
 

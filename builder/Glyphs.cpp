@@ -1,6 +1,6 @@
 #include "builder/Glyphs.h"
 
-#include "platform/StdCtrls.h"
+#include "qt/StdCtrls.h"
 
 TBitmap ViewGlyph() {
   TBitmap glyph = BlankGlyph();

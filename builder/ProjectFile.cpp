@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "builder/SMUtils.h"
-#include "platform/Classes.h"
-#include "platform/SysUtils.h"
+#include "core/Classes.h"
+#include "core/SysUtils.h"
 
 std::string ProgramDir;
 std::string ProjectDir;

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/FileCtrl.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "qt/FileCtrl.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
 
 class TGetGraphicForm : public TForm {
  public:

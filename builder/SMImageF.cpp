@@ -8,7 +8,7 @@
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
 #include "builder/SMfindf.h"
-#include "platform/ScopeExit.h"
+#include "core/ScopeExit.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
 
 class TSSAddForm : public TForm {
  public:

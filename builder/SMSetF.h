@@ -1,10 +1,10 @@
 // The settings dialog: display mode, timing, float speed and background colour.
 #pragma once
 
-#include "platform/Dialogs.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "core/Dialogs.h"
+#include "qt/ExtCtrls.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
 
 class TSMSetForm : public TForm {
  public:

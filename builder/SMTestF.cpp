@@ -4,8 +4,8 @@
 
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
+#include "core/Windows.h"
 #include "formats/SaverSettings.h"
-#include "platform/Windows.h"
 
 TSMTestForm::TSMTestForm() {
   SetName("SMTestForm");

@@ -6,8 +6,8 @@
 
 #include "imaging/EnhImage.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "qt/ExtCtrls.h"
+#include "qt/Forms.h"
 
 class TSMTestForm : public TForm {
  public:

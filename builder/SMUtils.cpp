@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
-#include "platform/SysUtils.h"
+#include "core/Dialogs.h"
+#include "core/SysUtils.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
 
 TUntypedFile PackFile;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Classes.h"
-#include "platform/Windows.h"  // HideMouseCursor, ShowMouseCursor
+#include "core/Classes.h"
+#include "core/Windows.h"  // HideMouseCursor, ShowMouseCursor
 
 // The compiler's output file while it builds a pack; AppendToPackFile writes to it.
 extern TUntypedFile PackFile;

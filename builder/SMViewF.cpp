@@ -3,9 +3,9 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
+#include "core/SysUtils.h"
+#include "core/Windows.h"
 #include "formats/SaverSettings.h"
-#include "platform/SysUtils.h"
-#include "platform/Windows.h"
 
 namespace SMViewF {
 bool MovingLeft = true;

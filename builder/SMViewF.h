@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/Types.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Types.h"
 #include "runtime/SlideShow.h"
 
 class TSMViewForm : public TSlideShowForm {

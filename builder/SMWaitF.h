@@ -1,8 +1,8 @@
 // The small window that says a compile is under way.
 #pragma once
 
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "qt/ExtCtrls.h"
+#include "qt/Forms.h"
 
 class TWaitForm : public TForm {
  public:

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "builder/Abtdispf.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "qt/ExtCtrls.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
 
 class TBookaboutform : public TForm {
  public:

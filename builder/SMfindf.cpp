@@ -4,8 +4,8 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
+#include "core/ScopeExit.h"
 #include "formats/SaverSettings.h"
-#include "platform/ScopeExit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "builder/SMUtils.h"
-#include "platform/SysUtils.h"
+#include "core/SysUtils.h"
 
 TMakeDirForm::TMakeDirForm() {
   SetDialogLook(*this, 70, 350, 268);

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ExtCtrls.h"
-#include "platform/FileCtrl.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "qt/ExtCtrls.h"
+#include "qt/FileCtrl.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
 
 class TMakeDirForm : public TForm {
  public:

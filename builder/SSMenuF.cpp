@@ -13,8 +13,8 @@
 #include "builder/SMWaitF.h"
 #include "builder/SMaboutf.h"
 #include "builder/SMstartf.h"
-#include "platform/ScopeExit.h"
-#include "platform/SysUtils.h"
+#include "core/ScopeExit.h"
+#include "core/SysUtils.h"
 
 namespace SSMenuF {
 TSSMenuForm* SSMenuForm = nullptr;

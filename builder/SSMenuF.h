@@ -2,9 +2,9 @@
 #pragma once
 
 #include "imaging/vekTile.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
-#include "platform/StdCtrls.h"
+#include "qt/ExtCtrls.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
 
 class TSSMenuForm : public TForm {
  public:

@@ -7,7 +7,7 @@
 #include "builder/SMWaitF.h"
 #include "builder/SSMenuF.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Forms.h"
+#include "qt/Forms.h"
 
 int main(int argc, char** argv) {
   RegisterPictureFormats();

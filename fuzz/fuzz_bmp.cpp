@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Classes.h"
+#include "core/Graphics.h"
+#include "core/SysUtils.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/Classes.h"
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TMemoryStream stream;

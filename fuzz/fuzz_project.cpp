@@ -11,9 +11,9 @@
 #include <string>
 
 #include "builder/ProjectFile.h"
+#include "core/ScopeExit.h"
+#include "core/SysUtils.h"
 #include "formats/SaverSettings.h"
-#include "platform/ScopeExit.h"
-#include "platform/SysUtils.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
+#include "core/Graphics.h"
+#include "core/SysUtils.h"
+#include "platform/Backend.h"
 
 enum class TScaleStyle : std::uint8_t { ssNormal, ssScale, ssStretchXY, ssStretchX, ssStretchY };
 using Interval100 = std::uint8_t;  // 0..100

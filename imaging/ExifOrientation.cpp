@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/Graphics.h"
+#include "core/Graphics.h"
 
 namespace {
 

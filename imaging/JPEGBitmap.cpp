@@ -14,12 +14,12 @@
 #include <span>
 #include <vector>
 
+#include "core/Classes.h"
+#include "core/PixelImage.h"
+#include "core/Windows.h"
 #include "formats/SaverSettings.h"
 #include "imaging/ExifOrientation.h"
 #include "imaging/JPEGCodec.h"
-#include "platform/Classes.h"
-#include "platform/PixelImage.h"
-#include "platform/Windows.h"
 
 using namespace jpeg_codec;
 

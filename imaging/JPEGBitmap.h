@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
+#include "core/Graphics.h"
+#include "core/SysUtils.h"
 
 // A bitmap that loads from and saves to JPEG streams; once loaded it is an
 // ordinary bitmap.

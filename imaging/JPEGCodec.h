@@ -13,8 +13,8 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "core/Graphics.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Graphics.h"
 
 class TStream;
 

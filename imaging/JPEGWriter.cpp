@@ -1,8 +1,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Classes.h"
 #include "imaging/JPEGCodec.h"
-#include "platform/Classes.h"
 
 using namespace jpeg_codec;
 

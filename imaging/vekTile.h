@@ -2,8 +2,8 @@
 // optionally leaving one colour of it out.
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/Graphics.h"
+#include "core/Graphics.h"
+#include "platform/Backend.h"
 
 class TvekTile : public TGraphicControl {
  public:

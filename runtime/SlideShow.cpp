@@ -1,8 +1,8 @@
 #include "runtime/SlideShow.h"
 
-#include "platform/ScopeExit.h"
-#include "platform/SysUtils.h"
-#include "platform/Windows.h"
+#include "core/ScopeExit.h"
+#include "core/SysUtils.h"
+#include "core/Windows.h"
 
 TSlideShowForm::TSlideShowForm(const formats::SaverSettings& settings, bool& movingLeft,
                                bool& movingUp)

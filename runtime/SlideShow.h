@@ -8,8 +8,7 @@
 
 #include "formats/SaverSettings.h"
 #include "imaging/EnhImage.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 
 class TSlideShowForm : public TForm {
  public:

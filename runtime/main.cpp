@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Classes.h"
+#include "core/SysUtils.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Classes.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
+#include "platform/Backend.h"
 #include "runtime/ssheadF.h"
 
 int main(int argc, char** argv) {

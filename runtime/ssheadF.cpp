@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/Classes.h"
+#include "core/ScopeExit.h"
+#include "core/SysUtils.h"
+#include "core/Windows.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Classes.h"
-#include "platform/ScopeExit.h"
-#include "platform/SysUtils.h"
-#include "platform/Windows.h"
 
 namespace ssheadF {
 

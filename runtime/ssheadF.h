@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Classes.h"
 #include "formats/Pack.h"
 #include "formats/SaverSettings.h"
-#include "platform/Classes.h"
 #include "runtime/SlideShow.h"
 
 class TSSForm : public TSlideShowForm {

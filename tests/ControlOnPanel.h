@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 
 template <class Control>
 class ControlOnPanel : public ::testing::Test {

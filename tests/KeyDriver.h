@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 #include "tests/Waiting.h"
 
 namespace keys {

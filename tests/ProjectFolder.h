@@ -17,8 +17,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
+#include "core/Graphics.h"
+#include "platform/Backend.h"
 
 namespace testing_files {
 

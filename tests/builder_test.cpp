@@ -16,9 +16,9 @@
 #include "builder/SMfindf.h"
 #include "builder/SMstartf.h"
 #include "builder/SSMenuF.h"
-#include "platform/Classes.h"
-#include "platform/FileCtrl.h"
-#include "platform/SysUtils.h"
+#include "core/Classes.h"
+#include "core/SysUtils.h"
+#include "qt/FileCtrl.h"
 #include "tests/ProjectFolder.h"
 
 namespace fs = std::filesystem;
@@ -605,7 +605,7 @@ TEST(Backdrop, TileIs150By64WithItsCornerColour) {
 #include <QScrollBar>
 #include <QTextBrowser>
 
-#include "platform/Help.h"
+#include "qt/Help.h"
 #include "tests/Waiting.h"
 
 TEST(HelpFile, HasATopicForEveryContext) {

@@ -13,8 +13,8 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMWaitF.h"
 #include "builder/SSMenuF.h"
-#include "platform/Classes.h"
-#include "platform/ScopeExit.h"
+#include "core/Classes.h"
+#include "core/ScopeExit.h"
 #include "tests/ProjectFolder.h"
 #include "tests/SaverFile.h"
 

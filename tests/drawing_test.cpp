@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Graphics.h"
 #include "imaging/EnhImage.h"
-#include "platform/Graphics.h"
 
 namespace {
 

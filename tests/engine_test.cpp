@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/Classes.h"
+#include "core/SysUtils.h"
+#include "core/Windows.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Classes.h"
-#include "platform/SysUtils.h"
-#include "platform/Windows.h"
 #include "runtime/ssheadF.h"
 #include "tests/SaverFile.h"
 

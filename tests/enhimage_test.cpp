@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/EnhImage.h"
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 #include "tests/ControlOnPanel.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Classes.h"
 #include "imaging/ExifOrientation.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Classes.h"
 
 namespace {
 

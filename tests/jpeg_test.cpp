@@ -11,9 +11,9 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "core/Classes.h"
+#include "core/Windows.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Classes.h"
-#include "platform/Windows.h"
 
 namespace {
 
@@ -377,7 +377,7 @@ TEST(JpegRegistry, JpgAndJpegFilesInAnyCaseDecodeAsJpeg) {
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/PixelImage.h"
+#include "core/PixelImage.h"
 
 namespace {
 

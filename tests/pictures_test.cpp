@@ -8,8 +8,8 @@
 
 #include "builder/ProjectFile.h"
 #include "builder/SMTestF.h"
-#include "platform/Classes.h"
-#include "platform/Windows.h"
+#include "core/Classes.h"
+#include "core/Windows.h"
 #include "tests/KeyDriver.h"
 #include "tests/ProjectFolder.h"
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/Classes.h"
-#include "platform/Graphics.h"
-#include "platform/SysUtils.h"
-#include "platform/Windows.h"
+#include "core/Classes.h"
+#include "core/Graphics.h"
+#include "core/SysUtils.h"
+#include "core/Windows.h"
 #include "tests/ProjectFolder.h"
 #include "tests/Waiting.h"
 
@@ -576,8 +576,7 @@ TEST(PictureRegistry, LoadsByExtensionInAnyCase) {
 #include <QCoreApplication>
 #include <QMouseEvent>
 
-#include "platform/ExtCtrls.h"
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 
 namespace {
 struct BoxRecorder {
@@ -712,9 +711,8 @@ TEST(Alignment, ClientFillsWhatTopAndBottomLeave) {
 
 // ---- keys in dialogs, driven by real key events ----
 
-#include "platform/ExtCtrls.h"
-#include "platform/FileCtrl.h"
-#include "platform/StdCtrls.h"
+#include "qt/FileCtrl.h"
+#include "qt/StdCtrls.h"
 #include "tests/KeyDriver.h"
 
 #include <QDir>
@@ -722,7 +720,7 @@ TEST(Alignment, ClientFillsWhatTopAndBottomLeave) {
 #include <QScrollBar>
 #include <QTextBrowser>
 
-#include "platform/Help.h"
+#include "qt/Help.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "builder/ProjectFile.h"
 #include "builder/SMViewF.h"
-#include "platform/SysUtils.h"
-#include "platform/Windows.h"
+#include "core/SysUtils.h"
+#include "core/Windows.h"
 #include "tests/KeyDriver.h"
 #include "tests/ProjectFolder.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Windows.h"
+#include "core/Windows.h"
 #include "runtime/ssheadF.h"
 #include "tests/SaverFile.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
+#include "core/SysUtils.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
+#include "platform/Backend.h"
 
 int main(int argc, char** argv) {
   unsetenv("DISPLAY");

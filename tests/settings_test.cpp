@@ -9,7 +9,7 @@
 
 #include "builder/ProjectFile.h"
 #include "builder/SMSetF.h"
-#include "platform/Help.h"
+#include "qt/Help.h"
 #include "tests/KeyDriver.h"
 #include "tests/ProjectFolder.h"
 

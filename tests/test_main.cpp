@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "imaging/JPEGBitmap.h"
-#include "platform/Forms.h"
+#include "platform/Backend.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "builder/SMUtils.h"
-#include "platform/Forms.h"
-#include "platform/SysUtils.h"
+#include "core/SysUtils.h"
+#include "platform/Backend.h"
 
 namespace fs = std::filesystem;
 

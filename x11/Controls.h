@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/Graphics.h"
-#include "platform/Types.h"
+#include "core/Dialogs.h"
+#include "core/Graphics.h"
+#include "core/Types.h"
 
 // Control style flags.
 constexpr unsigned csOpaque = 1;        // paints all of its area: nothing behind it is drawn

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/SysUtils.h"
+#include "core/Dialogs.h"
+#include "core/SysUtils.h"
 #include "x11/Display.h"
 #include "x11/Forms.h"
 

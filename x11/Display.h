@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/PixelImage.h"
+#include "core/PixelImage.h"
 
 struct XConnection {
   Display* display = nullptr;

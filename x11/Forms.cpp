@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/ScopeExit.h"
-#include "platform/SysUtils.h"
+#include "core/ScopeExit.h"
+#include "core/SysUtils.h"
 #include "x11/Display.h"
 #include "x11/ExtCtrls.h"
 

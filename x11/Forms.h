@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "core/Dialogs.h"
 #include "x11/Controls.h"
 
 #include "x11/Signals.h"

@@ -1,6 +1,6 @@
 // The desktop and mouse capture on X11: the saver's backend of platform/Windows.h.
 // (This unit leaves Xlib out: its Screen type and our Screen() cannot meet.)
-#include "platform/Windows.h"
+#include "core/Windows.h"
 
 #include "x11/Forms.h"
 

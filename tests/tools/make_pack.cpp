@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Classes.h"
+#include "core/Graphics.h"
 #include "formats/SaverSettings.h"
 #include "imaging/JPEGBitmap.h"
-#include "platform/Classes.h"
-#include "platform/Graphics.h"
 #include "tests/SaverFile.h"
 
 namespace {

@@ -1,0 +1,119 @@
+// Modal message boxes and the error guard. Every box and every escaped error
+// passes through the application object, so tests can answer them.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Types.h"
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons mbYes = 1;
+constexpr TMsgDlgButtons mbNo = 2;
+constexpr TMsgDlgButtons mbOK = 4;
+constexpr TMsgDlgButtons mbCancel = 8;
+constexpr TMsgDlgButtons mbHelp = 16;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+
+struct TMessageBoxRequest {
+  std::string Caption;
+  std::string Text;
+  TMsgDlgType Type = TMsgDlgType::mtInformation;
+  TMsgDlgButtons Buttons = mbOK;
+  int HelpContext = 0;
+};
+
+// Where boxes and errors go: the application object, while it exists.
+class TMessageSink {
+ public:
+  virtual void HandleException(const std::exception& error) = 0;
+  virtual void ShowException(const std::string& message) = 0;
+  // Shows the message once the event being handled now is over.
+  virtual void ShowExceptionLater(const std::string& message) = 0;
+  virtual TModalResult MessageBox(const TMessageBoxRequest& request) = 0;
+  virtual void HelpContext(int context) = 0;
+  virtual std::string ApplicationTitle() const = 0;
+  // The colour chooser: true with the chosen colour, false when cancelled.
+  virtual bool ChooseColor(TColor& color) = 0;
+
+ protected:
+  ~TMessageSink() = default;
+};
+void SetMessageSink(TMessageSink* sink);
+
+// What the application objects of both window backends do alike with errors and
+// boxes: an error goes to the error stream and to the error box, one box at a
+// time; a box goes to a test's handler where one is set.
+class TCustomApplication : public TMessageSink {
+ public:
+  std::string Title = "Lumora";
+  std::string ApplicationTitle() const override { return Title; }
+
+  // Reports an error in the error box, as for any exception that escapes an event.
+  void HandleException(const std::exception& error) override;
+  void ShowException(const std::string& message) override;
+  void ShowExceptionLater(const std::string& message) override;
+  // Shows the errors waiting to be shown now (tests call it as the loop would).
+  void ShowPendingExceptions();
+  TModalResult MessageBox(const TMessageBoxRequest& request) override;
+
+  // Tests answer message boxes here instead of a person.
+  std::function<TModalResult(const TMessageBoxRequest&)> MessageBoxHandler;
+
+ protected:
+  ~TCustomApplication() = default;
+  // The first error is waiting: the message loop is to show it once the event is over.
+  virtual void ErrorsWaiting() {}
+  // The window system's message box.
+  virtual TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) = 0;
+  bool ErrorsPending() const { return !pendingErrors_.empty(); }
+
+ private:
+  bool showingError_ = false;
+  std::vector<std::string> pendingErrors_;
+};
+// The sink set now, or nullptr.
+TMessageSink* MessageSink();
+
+// The desktop's colour chooser, run modally.
+class TColorDialog {
+ public:
+  TColor Color = clBlack;
+  // True when the user chose a colour, which Color then holds.
+  bool Execute();
+};
+// Shows the chooser on screen; the application's default when no test answers it.
+bool ChooseColorOnScreen(TColor& color);
+
+class QWidget;
+// Gives the keyboard back to the window a nested dialog was shown over, also
+// where no window manager hands the focus back; nothing if it has gone or hides.
+void ActivateAgain(QWidget* below);
+
+// The caption follows the kind: "Warning", "Error", "Information", "Confirm".
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                        int helpContext);
+// Shows the box on screen; the application's default when no test answers it.
+TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request);
+
+// Runs action and hands any exception that escapes it to the application's
+// error handler: Qt never sees one, and the program goes on.
+void Guarded(const std::function<void()>& action);
+// Reports an error once the current event is done (a box cannot open mid-paint).
+void ReportErrorLater(const std::string& message);
+// Runs action; an error that escapes it is shown once action has returned, so a
+// box never holds up the handler (a timer's tick) it came from.
+void GuardedLater(const std::function<void()>& action);
