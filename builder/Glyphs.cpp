@@ -7,9 +7,9 @@ TBitmap ViewGlyph() {
   TCanvas& canvas = *glyph.Canvas();
   canvas.Pen.Color = clBlack;
   canvas.Brush.Color = clWhite;
-  canvas.Ellipse(Rect(1, 4, 15, 12));
+  Ellipse(canvas, Rect(1, 4, 15, 12));
   canvas.Brush.Color = RGB(0, 96, 160);
-  canvas.Ellipse(Rect(5, 5, 11, 11));
+  Ellipse(canvas, Rect(5, 5, 11, 11));
   canvas.Brush.Color = clBlack;
   canvas.FillRect(Rect(7, 7, 9, 9));
   return glyph;
@@ -20,11 +20,11 @@ TBitmap CopyGlyph() {
   TCanvas& canvas = *glyph.Canvas();
   canvas.Pen.Color = RGB(64, 64, 64);
   canvas.Brush.Color = clWhite;
-  canvas.Rectangle(Rect(2, 1, 10, 11));
-  canvas.Rectangle(Rect(6, 5, 14, 15));
+  Rectangle(canvas, Rect(2, 1, 10, 11));
+  Rectangle(canvas, Rect(6, 5, 14, 15));
   canvas.Pen.Color = RGB(0, 96, 160);
   for (int y = 8; y <= 12; y += 2) {
-    canvas.Polyline({{8, y}, {12, y}});
+    Polyline(canvas, {{8, y}, {12, y}});
   }
   return glyph;
 }
@@ -34,11 +34,11 @@ TBitmap SelectGlyph() {
   TCanvas& canvas = *glyph.Canvas();
   canvas.Pen.Color = RGB(64, 64, 64);
   canvas.Brush.Style = TBrushStyle::bsClear;
-  canvas.Rectangle(Rect(8, 2, 15, 14));
+  Rectangle(canvas, Rect(8, 2, 15, 14));
   canvas.Pen.Color = RGB(0, 128, 0);
   canvas.Brush.Style = TBrushStyle::bsSolid;
   canvas.Brush.Color = RGB(0, 160, 0);
-  canvas.Polygon({{1, 6}, {7, 6}, {7, 3}, {12, 8}, {7, 13}, {7, 10}, {1, 10}});
+  Polygon(canvas, {{1, 6}, {7, 6}, {7, 3}, {12, 8}, {7, 13}, {7, 10}, {1, 10}});
   return glyph;
 }
 
@@ -47,7 +47,7 @@ TBitmap RemoveGlyph() {
   TCanvas& canvas = *glyph.Canvas();
   canvas.Pen.Color = RGB(128, 0, 0);
   canvas.Brush.Color = RGB(208, 0, 0);
-  canvas.Rectangle(Rect(2, 6, 14, 10));
+  Rectangle(canvas, Rect(2, 6, 14, 10));
   return glyph;
 }
 
@@ -56,11 +56,11 @@ TBitmap LocateGlyph() {
   TCanvas& canvas = *glyph.Canvas();
   canvas.Pen.Color = RGB(96, 64, 0);
   canvas.Pen.Width = 3;
-  canvas.Polyline({{9, 9}, {13, 13}});
+  Polyline(canvas, {{9, 9}, {13, 13}});
   canvas.Pen.Width = 1;
   canvas.Pen.Color = RGB(64, 64, 64);
   canvas.Brush.Color = RGB(200, 232, 255);
-  canvas.Ellipse(Rect(1, 1, 11, 11));
+  Ellipse(canvas, Rect(1, 1, 11, 11));
   return glyph;
 }
 
@@ -69,7 +69,7 @@ TBitmap SaveGlyph() {
   TCanvas& canvas = *glyph.Canvas();
   canvas.Pen.Color = RGB(0, 0, 64);
   canvas.Brush.Color = RGB(32, 64, 160);
-  canvas.Rectangle(Rect(2, 1, 15, 14));
+  Rectangle(canvas, Rect(2, 1, 15, 14));
   canvas.Brush.Color = clWhite;
   canvas.FillRect(Rect(5, 2, 12, 7));
   canvas.Brush.Color = RGB(192, 192, 192);

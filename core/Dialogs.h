@@ -95,19 +95,10 @@ class TColorDialog {
   // True when the user chose a colour, which Color then holds.
   bool Execute();
 };
-// Shows the chooser on screen; the application's default when no test answers it.
-bool ChooseColorOnScreen(TColor& color);
-
-class QWidget;
-// Gives the keyboard back to the window a nested dialog was shown over, also
-// where no window manager hands the focus back; nothing if it has gone or hides.
-void ActivateAgain(QWidget* below);
 
 // The caption follows the kind: "Warning", "Error", "Information", "Confirm".
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         int helpContext);
-// Shows the box on screen; the application's default when no test answers it.
-TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request);
 
 // Runs action and hands any exception that escapes it to the application's
 // error handler: Qt never sees one, and the program goes on.

@@ -66,13 +66,6 @@ class TCanvas {
   void CopyRect(const TRect& rect, const TCanvas& source, const TRect& sourceRect);
   void FillRect(const TRect& rect);
   void FrameRect(const TRect& rect);  // one-pixel frame in the brush colour
-  void Rectangle(const TRect& rect);  // pen outline, brush fill
-  // The shapes and text below are the builder's only (its button pictures and
-  // labels); the desktop's toolkit draws them into the same buffer.
-  void Ellipse(const TRect& rect);                   // within rect: pen outline, brush fill
-  void Polygon(const std::vector<TPoint>& points);   // closed: pen outline, brush fill
-  void Polyline(const std::vector<TPoint>& points);  // open: pen only
-  void TextOut(int x, int y, const std::string& text);
 
   TColor Pixel(int x, int y) const;  // clNone outside the surface
   void SetPixel(int x, int y, TColor color);
@@ -82,13 +75,14 @@ class TCanvas {
   TPoint Origin() const { return TPoint{-area_.Left, -area_.Top}; }
   // What may be drawn, in the canvas's coordinates.
   TRect Clip() const { return clip_; }
+  // Tells a bitmap that its pixels were drawn on from outside the canvas.
+  void Changed() const;
 
  private:
   // rect in the buffer's coordinates, cut to the clip; empty when nothing is left.
   TRect ToTarget(const TRect& rect) const;
   // The clip in the buffer's coordinates.
   TRect TargetClip() const;
-  void Changed() const;
 
   TPixelImage* pixels_ = nullptr;
   TRect area_;  // the buffer's part of the surface, in canvas coordinates

@@ -3,8 +3,6 @@
 
 #include "core/Types.h"
 
-class TControl;
-
 // Raises (show) or lowers the display count and returns the new count; the
 // pointer is hidden over the program's windows while the count is below zero.
 int ShowCursor(bool show);
@@ -46,10 +44,6 @@ class TScreen {
 };
 
 TScreen* Screen();
-
-// Sends every mouse event of the screen to the control's window.
-void SetCapture(TControl* control);
-void ReleaseCapture();
 
 // Drive the display count below zero, and back to zero or above.
 void HideMouseCursor();

@@ -128,3 +128,7 @@ class TGraphicControl : public TControl {
 TControl* ControlOf(QWidget* widget);
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+
+// Sends every mouse event of the screen to the control's window, until released.
+void SetCapture(TControl* control);
+void ReleaseCapture();

@@ -12,6 +12,7 @@
 #include "core/SysUtils.h"
 #include "core/Windows.h"
 #include "qt/Help.h"
+#include "qt/QtDialogs.h"
 
 TApplication* Application = nullptr;
 

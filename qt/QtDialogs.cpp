@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <vector>
 
-#include "core/Dialogs.h"
 #include "core/Graphics.h"
+#include "qt/QtDialogs.h"
 
 namespace {
 

@@ -112,47 +112,47 @@ void UsePenAndBrush(const TCanvas& canvas, QPainter& painter, bool fill) {
 
 }  // namespace
 
-void TCanvas::Rectangle(const TRect& rect) {
-  PaintWithQt(*this, [&](QPainter& painter) {
-    UsePenAndBrush(*this, painter, true);
+void Rectangle(TCanvas& canvas, const TRect& rect) {
+  PaintWithQt(canvas, [&](QPainter& painter) {
+    UsePenAndBrush(canvas, painter, true);
     painter.drawRect(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
   });
-  Changed();
+  canvas.Changed();
 }
 
-void TCanvas::Ellipse(const TRect& rect) {
-  PaintWithQt(*this, [&](QPainter& painter) {
-    UsePenAndBrush(*this, painter, true);
+void Ellipse(TCanvas& canvas, const TRect& rect) {
+  PaintWithQt(canvas, [&](QPainter& painter) {
+    UsePenAndBrush(canvas, painter, true);
     painter.drawEllipse(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
   });
-  Changed();
+  canvas.Changed();
 }
 
-void TCanvas::Polygon(const std::vector<TPoint>& points) {
-  PaintWithQt(*this, [&](QPainter& painter) {
-    UsePenAndBrush(*this, painter, true);
+void Polygon(TCanvas& canvas, const std::vector<TPoint>& points) {
+  PaintWithQt(canvas, [&](QPainter& painter) {
+    UsePenAndBrush(canvas, painter, true);
     painter.drawPolygon(ToQPolygon(points));
   });
-  Changed();
+  canvas.Changed();
 }
 
-void TCanvas::Polyline(const std::vector<TPoint>& points) {
-  PaintWithQt(*this, [&](QPainter& painter) {
-    UsePenAndBrush(*this, painter, false);
+void Polyline(TCanvas& canvas, const std::vector<TPoint>& points) {
+  PaintWithQt(canvas, [&](QPainter& painter) {
+    UsePenAndBrush(canvas, painter, false);
     painter.drawPolyline(ToQPolygon(points));
   });
-  Changed();
+  canvas.Changed();
 }
 
-void TCanvas::TextOut(int x, int y, const std::string& text) {
-  PaintWithQt(*this, [&](QPainter& painter) {
-    QFont font(QString::fromStdString(Font.Name));
-    font.setPointSize(Font.Size);
-    font.setBold(Font.Bold);
+void TextOut(TCanvas& canvas, int x, int y, const std::string& text) {
+  PaintWithQt(canvas, [&](QPainter& painter) {
+    QFont font(QString::fromStdString(canvas.Font.Name));
+    font.setPointSize(canvas.Font.Size);
+    font.setBold(canvas.Font.Bold);
     painter.setFont(font);
-    painter.setPen(ToQColor(Font.Color));
+    painter.setPen(ToQColor(canvas.Font.Color));
     const QFontMetrics metrics(font);
     painter.drawText(x, y + metrics.ascent(), QString::fromStdString(text));
   });
-  Changed();
+  canvas.Changed();
 }

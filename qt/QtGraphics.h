@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <string>
+#include <vector>
 
 #include "core/Graphics.h"
 
@@ -22,3 +24,11 @@ TDesktop* QtDesktop();
 QImage AsQImage(const TPixelImage& pixels);
 // A copy of a Qt image's pixels.
 TPixelImage FromQImage(const QImage& image);
+
+// The shapes and text of the builder's own pictures (its button glyphs and
+// check marks), drawn by Qt into the canvas's pixels.
+void Rectangle(TCanvas& canvas, const TRect& rect);                 // pen outline, brush fill
+void Ellipse(TCanvas& canvas, const TRect& rect);                   // within rect: outline and fill
+void Polygon(TCanvas& canvas, const std::vector<TPoint>& points);   // closed: outline and fill
+void Polyline(TCanvas& canvas, const std::vector<TPoint>& points);  // open: pen only
+void TextOut(TCanvas& canvas, int x, int y, const std::string& text);

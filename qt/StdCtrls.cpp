@@ -289,18 +289,18 @@ TBitmap KindGlyph(TBitBtnKind kind) {
   switch (kind) {
     case TBitBtnKind::bkOK:
       canvas.Pen.Color = RGB(0, 128, 0);
-      canvas.Polyline({{3, 8}, {6, 11}, {12, 3}});
+      Polyline(canvas, {{3, 8}, {6, 11}, {12, 3}});
       break;
     case TBitBtnKind::bkCancel:
       canvas.Pen.Color = RGB(192, 0, 0);
-      canvas.Polyline({{4, 4}, {11, 11}});
-      canvas.Polyline({{11, 4}, {4, 11}});
+      Polyline(canvas, {{4, 4}, {11, 11}});
+      Polyline(canvas, {{11, 4}, {4, 11}});
       break;
     default:
       canvas.Pen.Width = 1;
       canvas.Pen.Color = RGB(64, 32, 0);
       canvas.Brush.Color = RGB(160, 96, 32);
-      canvas.Rectangle(Rect(4, 2, 12, 15));
+      Rectangle(canvas, Rect(4, 2, 12, 15));
       canvas.Brush.Color = RGB(255, 224, 0);
       canvas.FillRect(Rect(9, 8, 11, 10));
   }

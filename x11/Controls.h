@@ -138,3 +138,7 @@ class TGraphicControl : public TControl {
  private:
   TCanvas* canvas_ = nullptr;
 };
+
+// Sends every mouse event of the screen to the control's window, until released.
+void SetCapture(TControl* control);
+void ReleaseCapture();

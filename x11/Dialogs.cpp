@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/Dialogs.h"
 #include "core/SysUtils.h"
+#include "x11/Dialogs.h"
 #include "x11/Display.h"
 #include "x11/Forms.h"
 
@@ -195,8 +195,4 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   }
   XFlush(d);
   return (request.Buttons & mbOK) != 0 ? mrOk : (request.Buttons & mbCancel) != 0 ? mrCancel : mrOk;
-}
-
-bool ChooseColorOnScreen(TColor&) {
-  return false;  // the saver has no colour chooser
 }

@@ -7,6 +7,7 @@
 
 #include "core/ScopeExit.h"
 #include "core/SysUtils.h"
+#include "x11/Dialogs.h"
 #include "x11/Display.h"
 #include "x11/ExtCtrls.h"
 
@@ -729,6 +730,6 @@ TModalResult TApplication::ShowBoxOnScreen(const TMessageBoxRequest& request) {
   return ShowMessageBoxOnScreen(request);
 }
 
-bool TApplication::ChooseColor(TColor& color) {
-  return ChooseColorOnScreen(color);
+bool TApplication::ChooseColor(TColor&) {
+  return false;  // the saver has no colour chooser
 }
