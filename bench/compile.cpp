@@ -3,35 +3,30 @@
 //   compile PROJECT_FOLDER NAME.SSJ
 #include <QElapsedTimer>
 #include <cstdio>
-#include <fstream>
+#include <exception>
 #include <string>
 
 #include "bench/PeakMemory.h"
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
 #include "core/Classes.h"
-#include "platform/Backend.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: compile PROJECT_FOLDER NAME.SSJ\n");
     return 2;
   }
-  TApplication application(argc, argv);
-  application.MessageBoxHandler = [](const TMessageBoxRequest& box) {
-    std::fprintf(stderr, "%s\n", box.Text.c_str());
-    return mrOk;
-  };
-  ProgramDir = ExtractFilePath(ProgramFileName());
-  SetCurrentDir(argv[1]);
-  ProjectDir = GetCurrentDir() + "/";
-  ProjectFile = argv[2];
-  LoadProject();
-  QElapsedTimer clock;
-  clock.start();
-  if (!CompileSaver()) {
+  const std::string folder = IncludeTrailingPathDelimiter(ExpandFileName(argv[1]));
+  try {
+    const CompileInput project{folder, argv[2], ReadProjectFile(folder, argv[2]),
+                               ExtractFilePath(ProgramFileName()) + "LUMORA.BIN"};
+    QElapsedTimer clock;
+    clock.start();
+    CompileProject(project);
+    std::printf("%.3f %ld\n", static_cast<double>(clock.nsecsElapsed()) / 1e9, PeakRssKiB());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
-  std::printf("%.3f %ld\n", static_cast<double>(clock.nsecsElapsed()) / 1e9, PeakRssKiB());
   return 0;
 }

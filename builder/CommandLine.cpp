@@ -1,12 +1,12 @@
 #include "builder/CommandLine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
-#include "builder/SMUtils.h"
 #include "core/Classes.h"
-#include "core/Dialogs.h"
 #include "core/Graphics.h"
-#include "core/ScopeExit.h"
 #include "core/SysUtils.h"
 #include "imaging/JPEGBitmap.h"
 
@@ -18,32 +18,12 @@ namespace {
 
 constexpr const char* Program = "lumora: ";
 
-// With no window to show them in, the boxes the compiler opens become lines
-// on the error stream, as a command-line program reports.
-class ConsoleMessages final : public TMessageSink {
- public:
-  explicit ConsoleMessages(std::ostream& err) : err_(err), previous_(MessageSink()) {
-    SetMessageSink(this);
-  }
-  ~ConsoleMessages() { SetMessageSink(previous_); }
-  ConsoleMessages(const ConsoleMessages&) = delete;
-  ConsoleMessages& operator=(const ConsoleMessages&) = delete;
-
-  void HandleException(const std::exception& error) override { ShowException(error.what()); }
-  void ShowException(const std::string& message) override { err_ << Program << message << '\n'; }
-  void ShowExceptionLater(const std::string& message) override { ShowException(message); }
-  TModalResult MessageBox(const TMessageBoxRequest& request) override {
-    ShowException(request.Text);
-    return (request.Buttons & mbOK) != 0 ? mrOk : mrCancel;
-  }
-  void HelpContext(int) override {}
-  std::string ApplicationTitle() const override { return "lumora"; }
-  bool ChooseColor(TColor&) override { return false; }
-
- private:
-  std::ostream& err_;
-  TMessageSink* previous_;
-};
+// Whether the files in the folder can be reached: it is a folder, and one the
+// user may enter.
+bool CanEnter(const std::string& folder) {
+  return DirectoryExists(folder) &&
+         faccessat(AT_FDCWD, ResolveFileName(folder).c_str(), X_OK, AT_EACCESS) == 0;
+}
 
 }  // namespace
 
@@ -77,33 +57,31 @@ int CheckPicture(const std::string& fileName, std::ostream& out, std::ostream& e
 }
 
 int CompileFromCommandLine(const std::string& projectPath, std::ostream& out, std::ostream& err) {
-  const ConsoleMessages messages(err);
   const std::string full = ExpandFileName(projectPath);
   if (UpperCase(ExtractFileExt(full)) != ".SSJ") {
     err << Program << projectPath << " is not a project file (NAME.SSJ)\n";
     return 1;
   }
-  ProgramDir = ExtractFilePath(ProgramFileName());
-  ProjectDir = ExtractFilePath(full);
-  ProjectFile = ExtractFileName(full);
-  // The compiler works in the project's folder, as the builder's window does.
-  const std::string before = GetCurrentDir();
-  if (!TrySetCurrentDir(ProjectDir)) {
+  const std::string folder = ExtractFilePath(full);
+  if (!CanEnter(folder)) {
     err << Program << projectPath << ": File not found\n";
     return 1;
   }
-  const ScopeExit back([&before] { TrySetCurrentDir(before); });
+  CompileInput project{
+      folder, ExtractFileName(full), {}, ExtractFilePath(ProgramFileName()) + "LUMORA.BIN"};
   try {
-    LoadProject();  // its errors name the file
-  } catch (const std::exception& error) {
+    project.Settings = ReadProjectFile(folder, project.ProjectFile);
+  } catch (const std::exception& error) {  // its errors name the file
     err << Program << error.what() << '\n';
     return 1;
   }
-  if (!CompileSaver()) {
+  try {
+    out << CompileProject(project).Path << '\n';
+    return 0;
+  } catch (const ECompileError& error) {
+    err << Program << error.what() << '\n';
     return 1;
   }
-  out << ProjectDir << SaverFileName() << '\n';
-  return 0;
 }
 
 std::optional<int> RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,

@@ -9,54 +9,38 @@
 
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
-#include "builder/SMWaitF.h"
+#include "core/Classes.h"
 #include "core/Graphics.h"
-#include "core/ScopeExit.h"
-#include "core/SysUtils.h"
+#include "formats/Pack.h"
 
 namespace {
 
-// A failure of the compile, in words that name the file.
-class ECompileError : public Exception {
-  using Exception::Exception;
-};
-
-std::string PackFileName() {
-  return BareFileName(ProjectFile) + ".SSC";
-}
-
-// The pack file as the pack writer sees it: PackFile, open for writing.
+// The pack file as the pack writer sees it: a file of its own with no name
+// on disk, which messages call by the pack's name.
 class PackFileSink : public formats::PackSink {
  public:
-  std::int64_t Position() override { return PackFile.FilePos(); }
+  PackFileSink(const std::string& path, std::string name) : name_(std::move(name)) {
+    file_.RewriteTemporary(path);
+  }
+  std::int64_t Position() override { return file_.FilePos(); }
   void Write(std::span<const std::uint8_t> bytes) override {
     const auto count = static_cast<std::int64_t>(bytes.size());
-    if (PackFile.BlockWrite(bytes.data(), count) != count) {
+    if (file_.BlockWrite(bytes.data(), count) != count) {
       throw EInOutError(ioDiskFull);
     }
   }
-  void Rewind() override { PackFile.Seek(0); }
+  void Rewind() override { file_.Seek(0); }
+  // Appends the whole picture file at path, which messages call name.
+  void Append(const std::string& path, const std::string& name) {
+    AppendFileBlocks(path, name, file_, name_);
+  }
+  // The written pack, still open.
+  TUntypedFile Release() { return std::move(file_); }
+
+ private:
+  TUntypedFile file_;
+  std::string name_;
 };
-
-// A failure of the compile in its box. The wait window, which stays on top,
-// goes first: it would cover the box's OK button.
-void ShowCompileError(const std::string& message) {
-  if (SMWaitF::WaitForm != nullptr) {
-    SMWaitF::WaitForm->Hide();
-  }
-  ShowErrorBox(message);
-}
-
-// AppendToPackFile's result code as an error that names the file.
-void CheckAppend(int code, const std::string& source, const std::string& target) {
-  if (code == 2) {
-    throw ECompileError("The file " + source + " cannot be read.");
-  }
-  if (code != 0) {
-    throw ECompileError("The file " + target + " could not be written whole: the disk took " +
-                        "fewer bytes than were written.");
-  }
-}
 
 // Run bits for whoever may read the file, as the user's umask allows.
 void MakeRunnable(TUntypedFile& saver) {
@@ -65,12 +49,13 @@ void MakeRunnable(TUntypedFile& saver) {
   saver.SetMode(0777 & ~mask);
 }
 
-// Why a picture file cannot go into a saver that must show it: no bytes,
-// more than a pack can hold, or neither a JPEG nor a bitmap by its first bytes.
-std::optional<std::string> PictureContentProblem(int index, const std::string& name,
-                                                 std::int64_t& size) {
+// Why the picture file at path, slot index's name, cannot go into a saver that
+// must show it: no bytes, more than a pack can hold, or neither a JPEG nor a
+// bitmap by its first bytes.
+std::optional<std::string> PictureContentProblem(int index, const std::string& path,
+                                                 const std::string& name, std::int64_t& size) {
   TUntypedFile file;
-  file.ResetReadOnly(name);
+  file.ResetReadOnly(path);
   size = file.FileSize();
   std::array<std::uint8_t, 2> head{};
   const std::int64_t read = file.BlockRead(head.data(), static_cast<std::int64_t>(head.size()));
@@ -92,122 +77,101 @@ std::optional<std::string> PictureContentProblem(int index, const std::string& n
 }
 
 // The distinct pictures of all ten slots, each a picture of the project folder
-// that a saver can hold; nothing (after an error box that names the slot and
-// the reason) when one is not.
-std::optional<formats::NameList> CheckedPictures() {
-  if (const auto problem = ProjectPicturesProblem(ProjectRec)) {
-    ShowCompileError(*problem);
-    return std::nullopt;
+// that a saver can hold. Raises ECompileError naming the first slot that is not.
+formats::NameList CheckedPictures(const std::string& folder, const std::string& projectFile,
+                                  const formats::SaverSettings& settings) {
+  if (const auto problem = ProjectPicturesProblem(projectFile, settings)) {
+    throw ECompileError(*problem);
   }
   formats::NameList names;
   std::int64_t total = static_cast<std::int64_t>(formats::SaverSettingsSize);
   int index = 0;
-  for (const formats::PictureSlot& slot : ProjectRec.Pictures) {
+  for (const formats::PictureSlot& slot : settings.Pictures) {
     ++index;
     const std::string name = slot.Name();
     if (name.empty() || names.IndexOfName(name) > 0) {
       continue;
     }
-    std::optional<std::string> problem = ProjectPictureProblem(name);
+    std::optional<std::string> problem = ProjectPictureProblem(folder, projectFile, name);
     std::int64_t size = 0;
     try {
       if (!problem) {
-        problem = PictureContentProblem(index, name, size);
+        problem = PictureContentProblem(index, folder + name, name, size);
       }
     } catch (const EInOutError& error) {
       problem = formats::PictureTitle(index, name) + " cannot be read: " + error.what();
     }
     if (problem) {
-      ShowCompileError(*problem);
-      return std::nullopt;
+      throw ECompileError(*problem);
     }
     total += size;
     if (total > formats::PackSizeMax) {
-      ShowCompileError("The pictures up to " + formats::PictureTitle(index, name) +
-                       " together are larger than a screen saver can hold (" +
-                       std::to_string(formats::PackSizeMax) + " bytes).");
-      return std::nullopt;
+      throw ECompileError("The pictures up to " + formats::PictureTitle(index, name) +
+                          " together are larger than a screen saver can hold (" +
+                          std::to_string(formats::PackSizeMax) + " bytes).");
     }
     names.AddUniqueName(name);
   }
   return names;
 }
 
-// What a compile stopped before its end may have left under a name: the pack
-// and the saver's temporaries of an earlier build, or of a compile that was
-// killed where the file system cannot hold files without a name.
-void RemoveLeftovers() {
-  const std::string project = BareFileName(ProjectFile);
+// What a compile stopped before its end may have left beside the project file
+// (project is its path without extension): the pack and the saver's
+// temporaries of an earlier build, or of a compile that was killed where the
+// file system cannot hold files without a name.
+void RemoveLeftovers(const std::string& project) {
   for (const char* extension : {".SSC", ".SSC.part", ".SCR.part"}) {
     unlink((project + extension).c_str());
   }
 }
 
+// Writes the pack packName in folder as a file with no name: the record, each
+// listed picture once, the record again with every slot's Offset and Size,
+// which settings keeps. Returns it open.
+TUntypedFile WritePackFile(const std::string& folder, const std::string& packName,
+                           const formats::NameList& names, formats::SaverSettings& settings) {
+  PackFileSink sink(folder + packName, packName);
+  formats::WritePack(settings, names, sink,
+                     [&](const std::string& name) { sink.Append(folder + name, name); });
+  return sink.Release();
+}
+
+// Writes the saver at path, which messages call saverName: the stub, then the
+// pack. It replaces a file of that name only once it is whole.
+void WriteSaverFile(const std::string& path, const std::string& saverName, const std::string& stub,
+                    TUntypedFile& pack) {
+  TUntypedFile saver;
+  saver.RewriteTemporary(path);
+  AppendFileBlocks(stub, stub, saver, saverName);
+  AppendFileBlocks(pack, saver, saverName);
+  saver.Flush();
+  MakeRunnable(saver);
+  saver.LinkAs(path);
+  saver.Close();
+}
+
 }  // namespace
 
-std::string SaverFileName() {
-  return BareFileName(ProjectFile) + ".SCR";
-}
-
-void WritePackFile(const formats::NameList& names) {
-  const std::string packName = PackFileName();
-  PackFile.RewriteTemporary(packName);
-  PackFileSink sink;
-  formats::WritePack(ProjectRec, names, sink, [&](const std::string& name) {
-    CheckAppend(AppendToPackFile(name), name, packName);
-  });
-}
-
-bool CompileSaver() {
-  const std::optional<formats::NameList> names = CheckedPictures();
-  if (!names) {
-    return false;
-  }
-  const std::string saverName = SaverFileName();
-  // The pack and the saver have no name until the saver is whole: however the
-  // compile ends (an error, a signal, the builder closed) nothing is left.
-  TUntypedFile pack;
-  const ScopeExit closeAll([&pack] {
-    for (TUntypedFile* file : {&pack, &PackFile}) {
-      if (file->IsOpen()) {
-        try {
-          file->Close();
-        } catch (const EInOutError&) {
-        }
-      }
-    }
-  });
+CompiledSaver CompileProject(const CompileInput& project) {
+  // The files by the folder's own path, as the system names them in its errors.
+  const std::string folder = RealFolder(project.Folder);
+  const std::string bare = BareFileName(project.ProjectFile);
+  const std::string saverName = bare + ".SCR";
+  CompiledSaver saver{project.Folder + saverName, project.Settings};
+  const formats::NameList names = CheckedPictures(folder, project.ProjectFile, saver.Settings);
   try {
-    RemoveLeftovers();
-    WritePackFile(*names);
-    pack = std::move(PackFile);
-    const std::string stub = ProgramDir + "LUMORA.BIN";
-    if (!FileExists(stub)) {
-      ShowCompileError("The file " + stub + " was not found.");
-      return false;
+    RemoveLeftovers(folder + bare);
+    TUntypedFile pack = WritePackFile(folder, bare + ".SSC", names, saver.Settings);
+    if (!FileExists(project.Stub)) {
+      throw ECompileError("The file " + project.Stub + " was not found.");
     }
-    PackFile.RewriteTemporary(saverName);
-    CheckAppend(AppendToPackFile(stub), stub, saverName);
-    CheckAppend(AppendToPackFile(pack), PackFileName(), saverName);
-    PackFile.Flush();
-    MakeRunnable(PackFile);
-    PackFile.LinkAs(saverName);
-    PackFile.Close();
-    return true;
-  } catch (const ECompileError& error) {
-    ShowCompileError(error.what());
+    WriteSaverFile(folder + saverName, saverName, project.Stub, pack);
+  } catch (const ECompileError&) {
+    throw;
+  } catch (const EBlockCopyError& error) {
+    throw ECompileError(error.what());
   } catch (const std::exception& error) {
-    ShowCompileError("The screen saver " + saverName + " could not be written: " + error.what());
+    throw ECompileError("The screen saver " + saverName + " could not be written: " + error.what());
   }
-  return false;
-}
-
-std::string CompiledMessage() {
-  const std::string saver = SaverFileName();
-  // The folder as it is now: it may have been renamed since it was opened.
-  const std::string folder = IncludeTrailingPathDelimiter(GetCurrentDir());
-  return "The ScreenSaver " + saver + " has been created.\n\nIt lies in " + folder +
-         "\nStart it with:  ./" + saver +
-         " /S\nor hand it to a screen locker such as xss-lock "
-         "or xautolock;\nHelp shows how.";
+  return saver;
 }

@@ -62,25 +62,28 @@ std::string RealPath(const std::string& name) {
   return error ? std::string() : real.string();
 }
 
-// Whether a real path lies in the project folder, the current directory.
-bool InProjectFolder(const std::string& real) {
-  const std::string folder = IncludeTrailingPathDelimiter(GetCurrentDir());
-  return real.rfind(folder, 0) == 0;
+// Whether a real path lies in the folder.
+bool InFolder(const std::string& real, const std::string& folder) {
+  return real.rfind(RealFolder(folder), 0) == 0;
 }
 
-// Why the project file cannot be opened as a project, before it is read.
-std::optional<std::string> ProjectFileProblem() {
+// Whether a real path lies in the project folder, the current directory.
+bool InProjectFolder(const std::string& real) {
+  return InFolder(real, GetCurrentDir());
+}
+
+// Why the file at path cannot be opened as a project, before it is read.
+std::optional<std::string> ProjectFileProblem(const std::string& path, const std::string& folder) {
   struct stat info {};
-  if (stat(ResolveFileName(ProjectFile).c_str(), &info) != 0) {
+  if (stat(ResolveFileName(path).c_str(), &info) != 0) {
     return std::nullopt;  // the open says why
   }
   if (!S_ISREG(info.st_mode)) {
-    return "The project file " + ProjectFilePath() + " is " + KindOf(info.st_mode) +
-           ", not a project file.";
+    return "The project file " + path + " is " + KindOf(info.st_mode) + ", not a project file.";
   }
-  const std::string real = RealPath(ProjectFile);
-  if (!InProjectFolder(real)) {
-    return "The project file " + ProjectFilePath() + " leads to " + real +
+  const std::string real = RealPath(path);
+  if (!InFolder(real, folder)) {
+    return "The project file " + path + " leads to " + real +
            ", outside the project folder; it is not opened, so that nothing outside the "
            "folder is changed.";
   }
@@ -88,37 +91,45 @@ std::optional<std::string> ProjectFileProblem() {
 }
 
 // Runs step; an input/output error it raises comes out naming the project
-// file, with the system's reason kept.
+// file (path), with the system's reason kept.
 template <class Step>
-void OnProjectFile(const std::string& doing, Step&& step) {
+void OnProjectFile(const std::string& path, const std::string& doing, Step&& step) {
   try {
     step();
   } catch (const EInOutError& error) {
-    throw EInOutError(error.ErrorCode(), "the project file " + ProjectFilePath() + " " + doing,
-                      error.Reason());
+    throw EInOutError(error.ErrorCode(), "the project file " + path + " " + doing, error.Reason());
   }
 }
 
 }  // namespace
 
-void LoadProject() {
-  if (const auto problem = ProjectFileProblem()) {
+std::string RealFolder(const std::string& folder) {
+  const std::string real = RealPath(folder);
+  return real.empty() ? folder : IncludeTrailingPathDelimiter(real);
+}
+
+formats::SaverSettings ReadProjectFile(const std::string& folder, const std::string& projectFile) {
+  const std::string path = folder + projectFile;
+  if (const auto problem = ProjectFileProblem(path, folder)) {
     throw Exception(*problem);
   }
   formats::SaverSettingsBytes bytes{};
   std::int64_t read = 0;
-  OnProjectFile("cannot be read", [&] {
+  OnProjectFile(path, "cannot be read", [&] {
     TUntypedFile file;
-    file.ResetReadOnly(ProjectFile);
+    file.ResetReadOnly(path);
     read = file.BlockRead(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     file.Close();
   });
   if (read != static_cast<std::int64_t>(bytes.size())) {
-    throw Exception("The project file " + ProjectFilePath() + " is damaged: it has " +
-                    std::to_string(read) + " bytes, where a project file has " +
-                    std::to_string(bytes.size()) + ".");
+    throw Exception("The project file " + path + " is damaged: it has " + std::to_string(read) +
+                    " bytes, where a project file has " + std::to_string(bytes.size()) + ".");
   }
-  ProjectRec = formats::WithinDialogRanges(formats::DecodeSettings(bytes));
+  return formats::WithinDialogRanges(formats::DecodeSettings(bytes));
+}
+
+void LoadProject() {
+  ProjectRec = ReadProjectFile(ProjectDir, ProjectFile);
 }
 
 namespace {
@@ -154,7 +165,7 @@ void CheckWritable(const std::string& target, const struct stat& info) {
 void SaveProject() {
   const std::string target = SaveTarget();
   const formats::SaverSettingsBytes bytes = formats::EncodeSettings(ProjectRec);
-  OnProjectFile("cannot be saved", [&] {
+  OnProjectFile(ProjectFilePath(), "cannot be saved", [&] {
     struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
     if (exists) {
@@ -189,10 +200,11 @@ std::string NotFound(const std::string& name) {
   return "The graphic " + formats::PrintableName(name) + " was not found";
 }
 
-// The project's own files, which no slot may name: the project file, the
-// pack and the saver, and their temporaries.
-bool IsOwnFile(const struct stat& picture) {
-  const std::string project = BareFileName(ProjectFile);
+// The project's own files in its folder, which no slot may name: the project
+// file, the pack and the saver, and their temporaries.
+bool IsOwnFile(const std::string& folder, const std::string& projectFile,
+               const struct stat& picture) {
+  const std::string project = folder + BareFileName(projectFile);
   for (const char* extension : {".SSJ", ".SSJ.part", ".SSC", ".SSC.part", ".SCR", ".SCR.part"}) {
     struct stat own {};
     if (stat(ResolveFileName(project + extension).c_str(), &own) == 0 &&
@@ -203,12 +215,11 @@ bool IsOwnFile(const struct stat& picture) {
   return false;
 }
 
-}  // namespace
-
-std::optional<std::string> PictureFileProblem(const std::string& name) {
+// PictureFileProblem for the file at path, named in the message as name.
+std::optional<std::string> PictureFileProblemAt(const std::string& path, const std::string& name) {
   struct stat info {};
   if (name.empty() || name.find('\0') != std::string::npos ||
-      stat(ResolveFileName(name).c_str(), &info) != 0) {
+      stat(ResolveFileName(path).c_str(), &info) != 0) {
     return NotFound(name) + ".";
   }
   if (!S_ISREG(info.st_mode)) {
@@ -217,30 +228,44 @@ std::optional<std::string> PictureFileProblem(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<std::string> ProjectPictureProblem(const std::string& name) {
+}  // namespace
+
+std::optional<std::string> PictureFileProblem(const std::string& name) {
+  return PictureFileProblemAt(name, name);
+}
+
+std::optional<std::string> ProjectPictureProblem(const std::string& folder,
+                                                 const std::string& projectFile,
+                                                 const std::string& name) {
   if (!IsBareSlotName(name)) {
     return NotFound(name) + ": a picture of the project is named without a folder.";
   }
-  if (auto problem = PictureFileProblem(name)) {
+  const std::string path = folder + name;
+  if (auto problem = PictureFileProblemAt(path, name)) {
     return problem;
   }
-  const std::string real = RealPath(name);
-  if (!InProjectFolder(real)) {
+  const std::string real = RealPath(path);
+  if (!InFolder(real, folder)) {
     return NotFound(name) + ": it leads to " + real + ", outside the project folder.";
   }
   struct stat info {};
-  if (stat(real.c_str(), &info) == 0 && IsOwnFile(info)) {
+  if (stat(real.c_str(), &info) == 0 && IsOwnFile(folder, projectFile, info)) {
     return NotFound(name) + ": it is " + ExtractFileName(real) + ", a file of the project itself.";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ProjectPictureProblem(const std::string& name) {
+  return ProjectPictureProblem(IncludeTrailingPathDelimiter(GetCurrentDir()), ProjectFile, name);
 }
 
 bool ProjectPictureExists(const std::string& name) {
   return !ProjectPictureProblem(name).has_value();
 }
 
-std::optional<std::string> ProjectPicturesProblem(const formats::SaverSettings& settings) {
-  const std::string project = "The project " + ProjectFile;
+std::optional<std::string> ProjectPicturesProblem(const std::string& projectFile,
+                                                  const formats::SaverSettings& settings) {
+  const std::string project = "The project " + projectFile;
   const std::int32_t count = settings.PictureCount;
   if (count == 0) {
     return project + " lists no pictures: choose them with ScreenSaver Images.";
@@ -253,7 +278,7 @@ std::optional<std::string> ProjectPicturesProblem(const formats::SaverSettings& 
   for (std::int32_t index = 1; index <= count; ++index) {
     const std::string name = settings.Pictures[static_cast<std::size_t>(index - 1)].Name();
     const std::string picture =
-        "Picture " + std::to_string(index) + " of the project " + ProjectFile;
+        "Picture " + std::to_string(index) + " of the project " + projectFile;
     if (name.empty()) {
       return picture + " has no name. Choose it again with ScreenSaver Images.";
     }

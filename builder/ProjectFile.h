@@ -17,10 +17,12 @@ std::string ProjectFileName(const std::string& name);
 
 // Loads ProjectFile if it exists in the current directory, else creates it with the defaults.
 void LoadOrCreateProject();
-// The first 235 bytes of ProjectFile, pulled into the settings dialog's ranges.
-// A file shorter than that is damaged and not read; one that is no regular file
-// or lies outside the project folder is refused. The errors name the file, and
-// ProjectRec stays as it was.
+// The first 235 bytes of the project file NAME.SSJ in folder (with a trailing
+// "/"), pulled into the settings dialog's ranges. A file shorter than that is
+// damaged and not read; one that is no regular file or lies outside the folder
+// is refused. The errors name the file as folder + NAME.SSJ.
+formats::SaverSettings ReadProjectFile(const std::string& folder, const std::string& projectFile);
+// ProjectRec from ProjectFile in ProjectDir; on an error ProjectRec stays as it was.
 void LoadProject();
 // Writes ProjectRec as the whole of ProjectFile. The record goes to a file with
 // no name first and replaces the project file only once written, so a failed
@@ -33,19 +35,28 @@ void SetProjectDefaults();
 // The project file with its folder, for messages.
 std::string ProjectFilePath();
 
+// The folder's own path, links resolved, with a trailing "/": the path the
+// system gives the files in it. The folder as given when it has none (it is gone).
+std::string RealFolder(const std::string& folder);
+
 // A slot name names a file of the project folder only: no folder part, not "." or "..".
 bool IsBareSlotName(const std::string& name);
 // Why name (in the current directory) is no picture file to load: the message
 // "The graphic NAME was not found." with the reason where there is one (a
 // folder, a pipe, a device); nothing when it is a regular file.
 std::optional<std::string> PictureFileProblem(const std::string& name);
-// The same for a picture of the open project: also a name with a folder, a
-// link that leads outside the project folder (the current directory), and the
-// project's own files (NAME.SSJ, .SSC, .SCR, .SCR.part) are not found. A
+// The same for a picture of the project NAME.SSJ in folder (with a trailing
+// "/"): also a name with a folder, a link that leads outside the folder, and
+// the project's own files (NAME.SSJ, .SSC, .SCR, .SCR.part) are not found. A
 // project folder made by someone else must not bring other files into a saver.
+std::optional<std::string> ProjectPictureProblem(const std::string& folder,
+                                                 const std::string& projectFile,
+                                                 const std::string& name);
+// The same for a picture of the open project, in the current directory.
 std::optional<std::string> ProjectPictureProblem(const std::string& name);
 bool ProjectPictureExists(const std::string& name);
-// Why the project's pictures cannot be shown or compiled as they are listed: a
-// picture count outside 1 to 10, an empty name or one holding NUL characters
-// among slots 1 to PictureCount; nothing when they can.
-std::optional<std::string> ProjectPicturesProblem(const formats::SaverSettings& settings);
+// Why the pictures of the project NAME.SSJ cannot be shown or compiled as its
+// settings list them: a picture count outside 1 to 10, an empty name or one
+// holding NUL characters among slots 1 to PictureCount; nothing when they can.
+std::optional<std::string> ProjectPicturesProblem(const std::string& projectFile,
+                                                  const formats::SaverSettings& settings);

@@ -132,6 +132,16 @@ bool CopyBlocks(TUntypedFile& source, TUntypedFile& target) {
   return read == written;
 }
 
+// Copies source, from where it stands, to target; a write the disk takes only
+// in part names the target.
+void AppendRest(TUntypedFile& source, TUntypedFile& target, const std::string& targetName) {
+  if (!CopyBlocks(source, target)) {
+    throw EBlockCopyError("The file " + targetName +
+                          " could not be written whole: the disk took fewer bytes than were "
+                          "written.");
+  }
+}
+
 bool TryOpen(TUntypedFile& file, const std::string& name, bool create) {
   try {
     if (create) {
@@ -175,9 +185,19 @@ int AppendToPackFile(const std::string& source) {
   return whole ? 0 : 4;
 }
 
-int AppendToPackFile(TUntypedFile& source) {
+void AppendFileBlocks(const std::string& sourcePath, const std::string& sourceName,
+                      TUntypedFile& target, const std::string& targetName) {
+  TUntypedFile source;
+  if (!TryOpen(source, sourcePath, false)) {
+    throw EBlockCopyError("The file " + sourceName + " cannot be read.");
+  }
+  AppendRest(source, target, targetName);
+  source.Close();
+}
+
+void AppendFileBlocks(TUntypedFile& source, TUntypedFile& target, const std::string& targetName) {
   source.Seek(0);
-  return CopyBlocks(source, PackFile) ? 0 : 4;
+  AppendRest(source, target, targetName);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -7,7 +7,8 @@
 #include "core/Classes.h"
 #include "core/Windows.h"  // HideMouseCursor, ShowMouseCursor
 
-// The compiler's output file while it builds a pack; AppendToPackFile writes to it.
+// The file AppendToPackFile appends to, opened and closed by its caller. The
+// compiler writes files of its own (AppendFileBlocks).
 extern TUntypedFile PackFile;
 
 // Attribute bits, as HasAttributes takes them.
@@ -48,8 +49,21 @@ std::string BareFileName(const std::string& path);
 int CopyFileBlocks(const std::string& source, const std::string& target);
 // Appends source to PackFile in blocks of 64 KiB: 0, 2 or 4 as above.
 int AppendToPackFile(const std::string& source);
-// Appends the whole of an open file (from its start) to PackFile: 0 or 4.
-int AppendToPackFile(TUntypedFile& source);
+
+// A block copy stopped before its end: its source could not be opened, or the
+// disk took fewer bytes than were written. The message names the file.
+class EBlockCopyError : public Exception {
+  using Exception::Exception;
+};
+// Appends the whole file at sourcePath to target, at target's position, in
+// blocks of 64 KiB; target stays open behind the new bytes. The messages name
+// the files as the caller shows them: EBlockCopyError "The file SOURCE cannot
+// be read." or "The file TARGET could not be written whole: ...", and a read or
+// a write that fails raises EInOutError.
+void AppendFileBlocks(const std::string& sourcePath, const std::string& sourceName,
+                      TUntypedFile& target, const std::string& targetName);
+// The same for the whole of an open file, from its start.
+void AppendFileBlocks(TUntypedFile& source, TUntypedFile& target, const std::string& targetName);
 // Copies in 8192-byte blocks; a folder as target keeps the source's name inside it.
 // Raises EFOpenError "Cannot open file %s" or EFCreateError "Cannot create file %s".
 void CopyFileTo(const std::string& source, const std::string& target);

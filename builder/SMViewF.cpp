@@ -58,7 +58,7 @@ void TSMViewForm::MissingGraphic(const std::string& message) {
 }
 
 bool TSMViewForm::CheckGraphics() {
-  std::optional<std::string> problem = ProjectPicturesProblem(ProjectRec);
+  std::optional<std::string> problem = ProjectPicturesProblem(ProjectFile, ProjectRec);
   for (std::int32_t index = 1; !problem && index <= ProjectRec.PictureCount; ++index) {
     problem = ProjectPictureProblem(SlotName(index));
   }

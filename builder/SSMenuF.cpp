@@ -280,6 +280,48 @@ void TSSMenuForm::ViewBtnClick() {
   WithMenuHidden([] { PreviewSaver(); });
 }
 
+namespace {
+
+// NAME.SCR of the open project.
+std::string SaverFileName() {
+  return BareFileName(ProjectFile) + ".SCR";
+}
+
+// A failure of the compile in its box. The wait window, which stays on top,
+// goes first: it would cover the box's OK button.
+void ShowCompileError(const std::string& message) {
+  if (SMWaitF::WaitForm != nullptr) {
+    SMWaitF::WaitForm->Hide();
+  }
+  ShowErrorBox(message);
+}
+
+}  // namespace
+
+bool CompileSaver() {
+  // The current directory, not ProjectDir: it follows the folder when it is
+  // renamed while the project is open.
+  const CompileInput project{IncludeTrailingPathDelimiter(GetCurrentDir()), ProjectFile, ProjectRec,
+                             ProgramDir + "LUMORA.BIN"};
+  try {
+    ProjectRec = CompileProject(project).Settings;
+    return true;
+  } catch (const ECompileError& error) {
+    ShowCompileError(error.what());
+    return false;
+  }
+}
+
+std::string CompiledMessage() {
+  const std::string saver = SaverFileName();
+  // The folder as it is now: it may have been renamed since it was opened.
+  const std::string folder = IncludeTrailingPathDelimiter(GetCurrentDir());
+  return "The ScreenSaver " + saver + " has been created.\n\nIt lies in " + folder +
+         "\nStart it with:  ./" + saver +
+         " /S\nor hand it to a screen locker such as xss-lock "
+         "or xautolock;\nHelp shows how.";
+}
+
 void TSSMenuForm::CompileBtnClick() {
   WaitElapsed = false;
   Timer2->SetEnabled(true);

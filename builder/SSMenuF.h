@@ -1,6 +1,8 @@
 // The builder's main window: a tiled backdrop, the menu panel and the status strip.
 #pragma once
 
+#include <string>
+
 #include "imaging/vekTile.h"
 #include "qt/ExtCtrls.h"
 #include "qt/Forms.h"
@@ -54,6 +56,14 @@ class TSSMenuForm : public TForm {
 
 // The backdrop's tile: 150 x 64 pixels, its bottom-left pixel (239, 239, 239).
 TBitmap BackdropTile();
+
+// The Compile button's compile: the open project, in the current directory,
+// as NAME.SCR there, with the stub beside the builder; ProjectRec keeps every
+// slot's Offset and Size. False (after an error box that names the file and
+// the reason) when it could not; an earlier NAME.SCR is then as it was.
+bool CompileSaver();
+// The words of the success message.
+std::string CompiledMessage();
 
 namespace SSMenuF {
 extern TSSMenuForm* SSMenuForm;

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(InRange(ProjectRec.FloatSeconds, formats::FloatSecondsRange));
   Check(InRange(ProjectRec.RandomSeconds, formats::RandomSecondsRange));
   Check(InRange(ProjectRec.RandomTimes, formats::RandomTimesRange));
-  const auto listed = ProjectPicturesProblem(ProjectRec);
+  const auto listed = ProjectPicturesProblem(ProjectFile, ProjectRec);
   Check(!listed || listed->find('\0') == std::string::npos);
   for (const formats::PictureSlot& slot : ProjectRec.Pictures) {
     if (const auto problem = ProjectPictureProblem(slot.Name())) {

@@ -354,3 +354,46 @@ TEST_F(CompilerTest, TheSuccessMessageNamesTheFolderAsItIsNow) {
   EXPECT_NE(CompiledMessage().find("It lies in " + renamed.string() + "/\n"), std::string::npos)
       << CompiledMessage();
 }
+
+TEST_F(CompilerTest, TheCompileWorksInTheFolderItIsGivenAndShowsNothing) {
+  // The current directory holds A.BMP too: a compile that looked there would take it.
+  MakeFile("A.BMP", 100);
+  const fs::path other = folder_.Beside() / "Other";
+  fs::create_directories(other);
+  testing_files::Picture picture{"B.JPG", Bytes(3000, 0x5A)};
+  picture.Data[0] = 0xFF;  // a JPEG's signature
+  picture.Data[1] = 0xD8;
+  std::ofstream(other / picture.Name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(picture.Data.data()),
+             static_cast<std::streamsize>(picture.Data.size()));
+  formats::SaverSettings settings = formats::NewProjectSettings();
+  formats::SaverSettings expected = settings;
+  const Bytes pack = testing_files::MakePack(expected, {picture});
+  settings.Pictures[0].SetName(picture.Name);
+  settings.PictureCount = 1;
+  const auto here = Listing(dir_);
+  const CompileInput project{other.string() + "/", "OTHER.SSJ", settings,
+                             programDir_ + "LUMORA.BIN"};
+
+  const CompiledSaver saver = CompileProject(project);
+  EXPECT_EQ(saver.Path, (other / "OTHER.SCR").string());
+  Bytes written = Content(programDir_ + "LUMORA.BIN");
+  written.insert(written.end(), pack.begin(), pack.end());
+  EXPECT_EQ(Content(other / "OTHER.SCR"), written);
+  EXPECT_EQ(saver.Settings, expected);
+  EXPECT_EQ(Listing(other), (std::vector<std::string>{"B.JPG", "OTHER.SCR"}));
+  EXPECT_TRUE(fs::equivalent(fs::current_path(), dir_));
+  EXPECT_EQ(Listing(dir_), here);
+
+  CompileInput elsewhere = project;
+  elsewhere.Settings.Pictures[1].SetName("A.BMP");
+  elsewhere.Settings.PictureCount = 2;
+  try {
+    CompileProject(elsewhere);
+    ADD_FAILURE() << "a picture of the current directory went into the saver";
+  } catch (const ECompileError& error) {
+    EXPECT_STREQ(error.what(), "The graphic A.BMP was not found.");
+  }
+  EXPECT_EQ(Content(other / "OTHER.SCR"), written);
+  EXPECT_TRUE(boxes_.empty());  // its callers show the errors
+}
