@@ -7,11 +7,6 @@
 #include "core/Windows.h"
 #include "formats/SaverSettings.h"
 
-namespace SMViewF {
-bool MovingLeft = true;
-bool MovingUp = true;
-}  // namespace SMViewF
-
 namespace {
 
 // The name in slot index; a count beyond the ten slots (a damaged project file) names nothing.
@@ -24,7 +19,7 @@ std::string SlotName(std::int32_t index) {
 
 }  // namespace
 
-TSMViewForm::TSMViewForm() : TSlideShowForm(ProjectRec, SMViewF::MovingLeft, SMViewF::MovingUp) {
+TSMViewForm::TSMViewForm() : TShowWindow(ProjectRec) {
   SetName("SMViewForm");
   SetCaption("Lumora - Preview");  // what a window list or task bar shows
   // Keys end the preview wherever the focus is.
@@ -70,7 +65,7 @@ bool TSMViewForm::CheckGraphics() {
 }
 
 void TSMViewForm::FormActivate() {
-  StartShow();
+  SlideShow.Start();
 }
 
 TPoint PreviewSize(int width, int height, int panelWidth, int panelHeight) {
@@ -81,7 +76,7 @@ TPoint PreviewSize(int width, int height, int panelWidth, int panelHeight) {
 }
 
 void TSMViewForm::LoadPicture() {
-  const std::string name = SlotName(PictureIndex);
+  const std::string name = SlotName(SlideShow.PictureIndex);
   if (const auto problem = ProjectPictureProblem(name)) {
     MissingGraphic(*problem);
     return;

@@ -6,10 +6,11 @@
 
 #include "core/Types.h"
 #include "imaging/JPEGBitmap.h"
-#include "runtime/SlideShow.h"
+#include "runtime/ShowWindow.h"
 
-class TSMViewForm : public TSlideShowForm {
+class TSMViewForm : public TShowWindow {
  public:
+  // Shows the open project as ProjectRec holds it now.
   TSMViewForm();
 
   // Made once with the window and used for every picture of this preview.
@@ -26,19 +27,13 @@ class TSMViewForm : public TSlideShowForm {
 
   // True when the file of every used slot is there; else says which is not.
   bool CheckGraphics();
-  // Shows slot PictureIndex where the last picture stood; a missing file ends the preview.
+  // Shows the show's slot PictureIndex where the last one stood; a missing file ends the preview.
   void LoadPicture() override;
 
  private:
   // Says the file is gone and ends the preview.
   void MissingGraphic(const std::string& message);
 };
-
-namespace SMViewF {
-// The float direction of the preview: towards the left edge, towards the top edge.
-extern bool MovingLeft;
-extern bool MovingUp;
-}  // namespace SMViewF
 
 // The box an oversized picture of width x height is drawn into on a panel of
 // panelWidth x panelHeight: half its size, and smaller yet (proportions kept)

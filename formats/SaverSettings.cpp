@@ -88,7 +88,7 @@ SaverSettings NewProjectSettings() {
   SaverSettings settings;
   settings.BackColor = 0x800000;  // navy
   settings.FloatMode = 0;
-  settings.FloatSpeed = 990;
+  settings.FloatSpeed = 990;  // a float step every 10 ms
   settings.FloatSeconds = 5;
   settings.RandomSeconds = 3;
   settings.RandomTimes = 2;

@@ -35,9 +35,9 @@ struct PictureSlot {
 };
 
 struct SaverSettings {
-  std::int32_t BackColor = 0;  // 0x00BBGGRR
-  std::uint8_t FloatMode = 0;  // 0 = random mode, anything else = float mode
-  std::int32_t FloatSpeed = 0;
+  std::int32_t BackColor = 0;   // 0x00BBGGRR
+  std::uint8_t FloatMode = 0;   // 0 = random mode, anything else = float mode
+  std::int32_t FloatSpeed = 0;  // a float step every 1000 - FloatSpeed ms
   std::int32_t FloatSeconds = 0;
   std::int32_t RandomSeconds = 0;
   std::int32_t RandomTimes = 0;
@@ -62,7 +62,7 @@ struct SettingRange {
   std::int32_t Min;
   std::int32_t Max;
 };
-constexpr SettingRange FloatSpeedRange{899, 999};
+constexpr SettingRange FloatSpeedRange{899, 999};  // a float step every 101 to 1 ms
 constexpr SettingRange FloatSecondsRange{2, 60};
 constexpr SettingRange RandomSecondsRange{1, 60};
 constexpr SettingRange RandomTimesRange{1, 15};

@@ -2,125 +2,102 @@
 
 #include "core/ScopeExit.h"
 #include "core/SysUtils.h"
-#include "core/Windows.h"
 
-TSlideShowForm::TSlideShowForm(const formats::SaverSettings& settings, bool& movingLeft,
-                               bool& movingUp)
-    : settings_(settings), movingLeft_(movingLeft), movingUp_(movingUp) {
-  BorderStyle = TBorderStyle::bsNone;
-  FormStyle = TFormStyle::fsStayOnTop;
-  SetWindowState(TWindowState::wsMaximized);
+TSlideShow::TSlideShow(TSlideShowStage& stage, const formats::SaverSettings& settings)
+    : stage_(stage), settings_(settings) {}
 
-  Panel1 = new TPanel(this);
-  Panel1->SetAlign(TAlign::alClient);
-  Panel1->BevelOuter = TBevelCut::bvNone;
-
-  EnhImage1 = new TEnhImage(Panel1);
-  EnhImage1->SetAutoSize(true);
-
-  // Nothing of the show runs before the window is up: its activation starts
-  // both timers, so no tick comes while a start-up box is open.
-  Timer1 = new TTimer(this);
-  Timer1->SetInterval(1000);
-  Timer1->SetEnabled(false);
-  Timer2 = new TTimer(this);
-  Timer2->SetInterval(1000);
-  Timer2->SetEnabled(false);
-
-  Timer1->OnTimer = [this] { Timer1Timer(); };
-  Timer2->OnTimer = [this] { Timer2Timer(); };
+std::int32_t TSlideShow::StepInterval() const {
+  return settings_.FloatMode != 0 ? 1000 - settings_.FloatSpeed : SecondInterval;
 }
 
-void TSlideShowForm::ApplySettings() {
-  Panel1->SetColor(settings_.BackColor);
-  HideMouseCursor();
-  Timer1->SetInterval(settings_.FloatMode != 0 ? 1000 - settings_.FloatSpeed : 1000);
-  SetCapture(this);
-}
-
-void TSlideShowForm::StartShow() {
+void TSlideShow::Start() {
   Randomize();
   TickCount = 0;
   PlaceCount = 1;
   SecondCount = 0;
-  Timer1->SetEnabled(true);
-  Timer2->SetEnabled(true);
-  EnhImage1->Hide();
+  stage_.EnableStepTimer(true);
+  stage_.EnableSecondsTimer(true);
+  stage_.SetPictureVisible(false);
   PictureIndex = 1;
-  LoadPicture();
+  stage_.LoadPicture();
   PlaceAtRandom();
-  EnhImage1->Show();
-  movingUp_ = true;  // a floating picture starts towards the top left
-  movingLeft_ = true;
-  SetCapture(this);
+  stage_.SetPictureVisible(true);
+  MovingUp = true;  // a floating picture starts towards the top left
+  MovingLeft = true;
+  stage_.CaptureMouse();
 }
 
-void TSlideShowForm::PlaceAtRandom() {
-  const int x = Random(ClientWidth() - EnhImage1->Width());
-  const int y = Random(ClientHeight() - EnhImage1->Height());
-  EnhImage1->SetTop(y);
-  EnhImage1->SetLeft(x);
+void TSlideShow::PlaceAtRandom() {
+  const TPoint stage = stage_.StageSize();
+  const TRect picture = stage_.PictureBounds();
+  // X first, then Y: one seed gives one sequence of places.
+  const int x = Random(stage.X - picture.Width());
+  const int y = Random(stage.Y - picture.Height());
+  stage_.MovePicture(x, y);
 }
 
-void TSlideShowForm::PlaceRandomly() {
+void TSlideShow::PlaceRandomly() {
   ++PlaceCount;
-  EnhImage1->Hide();
-  Repaint();
+  stage_.SetPictureVisible(false);
+  stage_.RepaintStage();
   PlaceAtRandom();
-  EnhImage1->Show();
+  stage_.SetPictureVisible(true);
 }
 
-void TSlideShowForm::FloatStep() {
+void TSlideShow::FloatStep() {
   // A picture that fills the panel cannot move; hiding and showing it would only
   // repaint the whole screen on every step. Its direction still follows the edges.
-  const bool moves = EnhImage1->Align() == TAlign::alNone;
+  const bool moves = !stage_.PictureFillsPanel();
   if (moves) {
-    EnhImage1->Hide();
+    stage_.SetPictureVisible(false);
   }
   // The left and top edges are tested before the move, the right and bottom after it.
-  if (EnhImage1->Left() <= 0) {
-    movingLeft_ = false;
+  const TRect before = stage_.PictureBounds();
+  if (before.Left <= 0) {
+    MovingLeft = false;
   }
-  if (EnhImage1->Top() <= 0) {
-    movingUp_ = false;
-  }
-  if (moves) {
-    EnhImage1->SetLeft(movingLeft_ ? EnhImage1->Left() - 5 : EnhImage1->Left() + 5);
-    EnhImage1->SetTop(movingUp_ ? EnhImage1->Top() - 5 : EnhImage1->Top() + 5);
-  }
-  if (ClientWidth() - EnhImage1->Width() < EnhImage1->Left()) {
-    movingLeft_ = true;
-  }
-  if (ClientHeight() - EnhImage1->Height() < EnhImage1->Top()) {
-    movingUp_ = true;
+  if (before.Top <= 0) {
+    MovingUp = false;
   }
   if (moves) {
-    EnhImage1->Show();
+    stage_.MovePicture(before.Left + (MovingLeft ? -FloatStepPixels : FloatStepPixels),
+                       before.Top + (MovingUp ? -FloatStepPixels : FloatStepPixels));
+  }
+  const TRect after = stage_.PictureBounds();
+  const TPoint stage = stage_.StageSize();
+  if (stage.X - after.Width() < after.Left) {
+    MovingLeft = true;
+  }
+  if (stage.Y - after.Height() < after.Top) {
+    MovingUp = true;
+  }
+  if (moves) {
+    stage_.SetPictureVisible(true);
   }
 }
 
-void TSlideShowForm::NextPicture() {
+void TSlideShow::NextPicture() {
   ++PictureIndex;
   if (PictureIndex > settings_.PictureCount) {
     PictureIndex = 1;
   }
   if (settings_.PictureCount > 1) {
-    LoadPicture();
+    stage_.LoadPicture();
   }
 }
 
-void TSlideShowForm::Timer2Timer() {
+void TSlideShow::SecondsTimerTick() {
   ++SecondCount;
 }
 
-void TSlideShowForm::Timer1Timer() {
+void TSlideShow::StepTimerTick() {
   ++TickCount;
   if (settings_.FloatMode != 0) {
     if (SecondCount >= settings_.FloatSeconds) {
-      Timer2->SetEnabled(false);
+      stage_.EnableSecondsTimer(false);
       SecondCount = 0;
       // Whether or not the next picture loads, its second count starts again.
-      const ScopeExit restart([this] { Timer2->SetEnabled(true); });
+      const ScopeExit restart([this] { stage_.EnableSecondsTimer(true); });
       NextPicture();
     }
     FloatStep();
@@ -132,9 +109,9 @@ void TSlideShowForm::Timer1Timer() {
       NextPicture();
       PlaceCount = 0;
       TickCount = 0;
-      Timer1->SetEnabled(false);
+      stage_.EnableStepTimer(false);
       PlaceRandomly();
-      Timer1->SetEnabled(true);
+      stage_.EnableStepTimer(true);
     }
   }
 }

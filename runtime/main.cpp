@@ -41,6 +41,12 @@ int main(int argc, char** argv) {
   } else if (request.Place == ssheadF::TShowPlace::RootWindow) {
     application.HostIn(application.RootWindowId());
   }
+  // The pack first: the window is built on its settings. A saver that cannot
+  // show its pack says so once and ends, before any window shows.
+  if (const auto problem = ssheadF::OpenOwnPack()) {
+    application.ShowException(*problem);
+    return 1;
+  }
   application.CreateForm(ssheadF::SSForm);
   return application.Run();
 }

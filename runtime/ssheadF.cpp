@@ -21,8 +21,6 @@ namespace ssheadF {
 formats::SaverSettings SaverSettings;
 TSaverFile SaverFile;
 TSSForm* SSForm = nullptr;
-bool MovingLeft = true;
-bool MovingUp = true;
 
 // ---- the saver file ----
 
@@ -141,6 +139,19 @@ TRunRequest ReadRunRequest(const std::vector<std::string>& arguments,
   return request;
 }
 
+std::optional<std::string> OpenOwnPack() {
+  try {
+    // Opened once: every picture is read from this file as it was at the start.
+    SaverFile.OpenRunningProgram();
+    const formats::PackHead pack = ReadPackSettings(SaverFile);
+    SaverSettings = formats::WithinDialogRanges(pack.Settings);
+    return PackProblem(pack, SaverFile.FileName());
+  } catch (const std::exception& error) {
+    return "The screen saver " + ExtractFileName(SaverFile.FileName()) +
+           " cannot be read: " + error.what();
+  }
+}
+
 std::optional<std::string> PackProblem(const formats::PackHead& pack,
                                        const std::string& saverPath) {
   const std::string name = ExtractFileName(saverPath);
@@ -171,7 +182,7 @@ std::optional<std::string> PackProblem(const formats::PackHead& pack,
 
 using namespace ssheadF;
 
-TSSForm::TSSForm() : TSlideShowForm(SaverSettings, MovingLeft, MovingUp) {
+TSSForm::TSSForm() : TShowWindow(SaverSettings) {
   SetName("SSForm");
   SetCaption("SSForm");
   KeyPreview = false;
@@ -188,24 +199,6 @@ TSSForm::TSSForm() : TSlideShowForm(SaverSettings, MovingLeft, MovingUp) {
 }
 
 void TSSForm::FormCreate() {
-  std::optional<std::string> problem;
-  try {
-    // Opened once: every picture is read from this file as it was at the start.
-    SaverFile.OpenRunningProgram();
-    const formats::PackHead pack = ReadPackSettings(SaverFile);
-    SaverSettings = formats::WithinDialogRanges(pack.Settings);
-    problem = PackProblem(pack, SaverFile.FileName());
-  } catch (const std::exception& error) {
-    problem = "The screen saver " + ExtractFileName(SaverFile.FileName()) +
-              " cannot be read: " + error.what();
-  }
-  // A saver that cannot show its pack says so once and ends, before any window shows.
-  if (problem) {
-    Application->ShowException(*problem);
-    Application->ExitCode = 1;
-    Application->Terminate();
-    return;
-  }
   ApplySettings();
 }
 
@@ -215,7 +208,7 @@ void TSSForm::FormActivate() {
   SetWindowState(TWindowState::wsMaximized);
   LastMouseX = -1;
   LastMouseY = -1;
-  StartShow();
+  SlideShow.Start();
 }
 
 namespace {
@@ -278,13 +271,12 @@ TBitmap& DecodePicture(const formats::PictureSlot& slot, TStream& pictureStream,
 }  // namespace
 
 void TSSForm::LoadPicture() {
-  if (PictureIndex < 1 || PictureIndex > static_cast<std::int32_t>(formats::PictureSlotCount)) {
-    throw Exception("There is no picture " + std::to_string(PictureIndex) +
-                    " in this screen saver.");
+  const std::int32_t index = SlideShow.PictureIndex;
+  if (index < 1 || index > static_cast<std::int32_t>(formats::PictureSlotCount)) {
+    throw Exception("There is no picture " + std::to_string(index) + " in this screen saver.");
   }
-  const formats::PictureSlot& slot =
-      SaverSettings.Pictures[static_cast<std::size_t>(PictureIndex - 1)];
-  PictureBytes PictureStream(SaverFile, slot, PictureIndex);
+  const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(index - 1)];
+  PictureBytes PictureStream(SaverFile, slot, index);
   TBitmap BmpPicture;
   TJPEGBitmap JpegPicture;
 
@@ -300,7 +292,7 @@ void TSSForm::LoadPicture() {
   } catch (const std::exception& error) {
     RestorePicture(shown);
     // The loader's own words, and which picture they are about.
-    throw Exception(formats::PictureTitle(PictureIndex, slot.Name()) +
+    throw Exception(formats::PictureTitle(index, slot.Name()) +
                     " cannot be shown: " + error.what());
   }
   const TBitmap& picture = *decoded;
@@ -317,8 +309,8 @@ void TSSForm::LoadPicture() {
     EnhImage1->SetScaleStyle(TScaleStyle::ssScale);
   }
   EnhImage1->Picture()->Assign(&picture);
-  shownIndex_ = PictureIndex;
-  PlaceAtRandom();
+  shownIndex_ = index;
+  SlideShow.PlaceAtRandom();
 }
 
 // Brings back the picture of a slot that was on screen, where it stood.

@@ -10,10 +10,11 @@
 #include "core/Classes.h"
 #include "formats/Pack.h"
 #include "formats/SaverSettings.h"
-#include "runtime/SlideShow.h"
+#include "runtime/ShowWindow.h"
 
-class TSSForm : public TSlideShowForm {
+class TSSForm : public TShowWindow {
  public:
+  // Shows the pack read into ssheadF::SaverSettings.
   TSSForm();
 
   void FormCreate();
@@ -23,7 +24,7 @@ class TSSForm : public TSlideShowForm {
   void FormKeyPress(char& key);
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TShiftState shift, int x, int y);
-  // Reads slot PictureIndex from the running file and puts it at a random place.
+  // Reads the show's slot PictureIndex from the running file and puts it at a random place.
   void LoadPicture() override;
 
   std::int32_t LastMouseX = -1;  // mouse reference point; -1, -1 = none yet
@@ -76,17 +77,18 @@ struct TRunRequest {
 TRunRequest ReadRunRequest(const std::vector<std::string>& arguments,
                            const char* hostWindowVariable);
 
-// The settings of the running saver, read once at start-up.
+// The settings of the running saver, read once at start-up before its window is built.
 extern formats::SaverSettings SaverSettings;
 // The running saver's file, open from start-up to the end.
 extern TSaverFile SaverFile;
 extern TSSForm* SSForm;
-// The float direction: towards the left edge, towards the top edge.
-extern bool MovingLeft;
-extern bool MovingUp;
 
 // Reads the settings record at PackOffset; bytes the file lacks stay zero.
 formats::PackHead ReadPackSettings(TSaverFile& saverFile);
+
+// Opens the running program's own file as SaverFile and reads its pack into
+// SaverSettings; what makes it unusable, in words for the user, or nothing.
+std::optional<std::string> OpenOwnPack();
 
 // What makes a pack unusable, in words for the user; nothing when it can be shown.
 std::optional<std::string> PackProblem(const formats::PackHead& pack, const std::string& saverPath);

@@ -7,6 +7,7 @@
 #include "core/SysUtils.h"
 #include "core/Windows.h"
 #include "imaging/JPEGBitmap.h"
+#include "runtime/SlideShow.h"
 #include "runtime/ssheadF.h"
 #include "tests/SaverFile.h"
 
@@ -67,9 +68,16 @@ class EngineTest : public ::testing::Test {
 
   // Builds the window on an 800 x 600 screen and starts the show, without waiting for anything.
   void Start(const std::vector<Slot>& pictures) {
+    OpenSaver(pictures);
+    StartShow();
+  }
+  // The saver file and its pack, read as the saver reads them before its window is built.
+  void OpenSaver(const std::vector<Slot>& pictures) {
     const std::string path = WriteSaver(settings_, pictures);
     SaverFile.Open(path, path);
     SaverSettings = settings_;
+  }
+  void StartShow() {
     form_ = new TSSForm();  // owned by the application
     form_->SetBounds(0, 0, 800, 600);
     form_->OnCloseQuery = [this](bool& canClose) {
@@ -92,6 +100,7 @@ class EngineTest : public ::testing::Test {
       Application->ShowPendingExceptions();
     }
   }
+  TSlideShow& Show() { return form_->SlideShow; }
   TEnhImage& Image() { return *form_->EnhImage1; }
   int Shown() const { return form_->EnhImage1->Picture()->Width(); }  // pictures differ in width
   TPoint At() { return TPoint{Image().Left(), Image().Top()}; }
@@ -117,10 +126,10 @@ TEST_F(EngineTest, ActivationStartsFromSlotOneAtARandomPlace) {
   EXPECT_GE(Image().Left(), 0);
   EXPECT_LT(Image().Left(), 800 - 100);
   EXPECT_LT(Image().Top(), 600 - 50);
-  EXPECT_EQ(form_->PlaceCount, 1);
+  EXPECT_EQ(Show().PlaceCount, 1);
   EXPECT_EQ(form_->LastMouseX, -1);
-  EXPECT_TRUE(MovingLeft);
-  EXPECT_TRUE(MovingUp);
+  EXPECT_TRUE(Show().MovingLeft);
+  EXPECT_TRUE(Show().MovingUp);
   EXPECT_TRUE(errors_.empty());
 }
 
@@ -156,7 +165,7 @@ TEST_F(EngineTest, RandomModeThreePlacesOfFiveSeconds) {
   // Each placement moved the picture (this seed gives no repeats).
   for (std::size_t i = 1; i < places.size(); ++i)
     EXPECT_NE(places[i], places[i - 1]) << i;
-  EXPECT_EQ(form_->PlaceCount, 1);
+  EXPECT_EQ(Show().PlaceCount, 1);
 }
 
 TEST_F(EngineTest, FloatModeStepsDiagonallyAndTurnsAtEachEdge) {
@@ -169,11 +178,11 @@ TEST_F(EngineTest, FloatModeStepsDiagonallyAndTurnsAtEachEdge) {
   EXPECT_EQ(At(), (TPoint{0, -2}));  // top passed by 2; both still moving up-left
   Ticks(1);
   EXPECT_EQ(At(), (TPoint{5, 3}));  // turned at both edges before moving
-  EXPECT_FALSE(MovingLeft);
-  EXPECT_FALSE(MovingUp);
+  EXPECT_FALSE(Show().MovingLeft);
+  EXPECT_FALSE(Show().MovingUp);
 
   // The left and top edges are passed by at most 4 pixels.
-  MovingLeft = MovingUp = true;
+  Show().MovingLeft = Show().MovingUp = true;
   Image().SetBounds(1, 1, 100, 50);
   Ticks(1);
   EXPECT_EQ(At(), (TPoint{-4, -4}));
@@ -181,12 +190,12 @@ TEST_F(EngineTest, FloatModeStepsDiagonallyAndTurnsAtEachEdge) {
   EXPECT_EQ(At(), (TPoint{1, 1}));
 
   // The right and bottom edges are passed by up to 5: the test comes after the move.
-  MovingLeft = MovingUp = false;
+  Show().MovingLeft = Show().MovingUp = false;
   Image().SetBounds(700, 550, 100, 50);  // exactly at the right and bottom edges
   Ticks(1);
   EXPECT_EQ(At(), (TPoint{705, 555}));
-  EXPECT_TRUE(MovingLeft);
-  EXPECT_TRUE(MovingUp);
+  EXPECT_TRUE(Show().MovingLeft);
+  EXPECT_TRUE(Show().MovingUp);
   Ticks(1);
   EXPECT_EQ(At(), (TPoint{700, 550}));
 }
@@ -199,12 +208,12 @@ TEST_F(EngineTest, FloatModeChangesPictureAfterFloatSeconds) {
   Ticks(1);
   EXPECT_EQ(Shown(), 100);
   Seconds(1);
-  MovingLeft = false;  // the direction carries over to the next picture
+  Show().MovingLeft = false;  // the direction carries over to the next picture
   Ticks(1);
   EXPECT_EQ(Shown(), 120);
-  EXPECT_EQ(form_->SecondCount, 0);
+  EXPECT_EQ(Show().SecondCount, 0);
   EXPECT_TRUE(form_->Timer2->Enabled());
-  EXPECT_FALSE(MovingLeft);
+  EXPECT_FALSE(Show().MovingLeft);
 }
 
 TEST_F(EngineTest, ASinglePictureIsLoadedOnce) {
@@ -334,7 +343,7 @@ TEST_F(EngineTest, BrokenPictureIsReportedAndFloatModeGoesOn) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(Shown(), 100);
   EXPECT_TRUE(form_->Timer2->Enabled());
-  EXPECT_EQ(form_->SecondCount, 0);
+  EXPECT_EQ(Show().SecondCount, 0);
   const TPoint before = At();
   Ticks(1);
   EXPECT_NE(At(), before);  // the previous picture keeps drifting
@@ -352,7 +361,7 @@ TEST_F(EngineTest, SlotsPointingOutsideTheFileFailBeforeTakingMemory) {
   } damaged[] = {{-10, 100}, {235, -1}, {235, 2000000000}, {2000000000, 10}};
   for (const auto& d : damaged) {
     errors_.clear();
-    form_->PictureIndex = 1;
+    Show().PictureIndex = 1;
     SaverSettings.Pictures[1].Offset = d.offset;
     SaverSettings.Pictures[1].Size = d.size;
     Ticks(1);
@@ -364,9 +373,10 @@ TEST_F(EngineTest, SlotsPointingOutsideTheFileFailBeforeTakingMemory) {
 TEST_F(EngineTest, NeverIndexesPastTheTenSlots) {
   settings_.RandomTimes = 1;
   settings_.RandomSeconds = 1;
-  Start(ThreePictures());
+  OpenSaver(ThreePictures());
   SaverSettings.PictureCount = 12;
-  form_->PictureIndex = 10;
+  StartShow();
+  Show().PictureIndex = 10;
   Ticks(1);  // slot 11 does not exist
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("no picture 11"), std::string::npos) << errors_[0];
@@ -375,12 +385,12 @@ TEST_F(EngineTest, NeverIndexesPastTheTenSlots) {
 TEST_F(EngineTest, AFillingPictureStillTurnsTheFloatAtTheEdges) {
   settings_.FloatMode = 1;
   Start({{"BIG.BMP", Picture(1000, 700)}, {"SMALL.BMP", Picture(100, 80)}});
-  ASSERT_EQ(Image().Align(), TAlign::alClient);  // too large: it fills the panel
-  EXPECT_TRUE(MovingLeft && MovingUp);           // as the activation leaves them
+  ASSERT_EQ(Image().Align(), TAlign::alClient);       // too large: it fills the panel
+  EXPECT_TRUE(Show().MovingLeft && Show().MovingUp);  // as the activation leaves them
   Ticks(1);
   // It stands at the left and top edges, so the next picture floats right and down.
-  EXPECT_FALSE(MovingLeft);
-  EXPECT_FALSE(MovingUp);
+  EXPECT_FALSE(Show().MovingLeft);
+  EXPECT_FALSE(Show().MovingUp);
   EXPECT_EQ(At(), (TPoint{0, 0}));
 }
 
@@ -403,4 +413,94 @@ TEST_F(EngineTest, ABigJpegIsLoadedNoLargerThanItIsShown) {
   EXPECT_EQ(Image().Align(), TAlign::alClient);
   EXPECT_EQ(Image().DrawnRect(), Rect(0, 0, 800, 400));
   EXPECT_TRUE(errors_.empty());
+}
+
+namespace {
+
+// A stage with no window behind it: it holds the picture's place and notes
+// the loads and the timers the show asks for.
+class BareStage final : public TSlideShowStage {
+ public:
+  const TSlideShow* Show = nullptr;
+  bool LoadFails = false;
+  std::vector<std::string> Steps;
+
+  void LoadPicture() override {
+    Steps.push_back("load " + std::to_string(Show->PictureIndex));
+    if (LoadFails) {
+      throw Exception("a damaged picture");
+    }
+  }
+  TPoint StageSize() const override { return TPoint{200, 100}; }
+  TRect PictureBounds() const override { return picture_; }
+  bool PictureFillsPanel() const override { return false; }
+  void MovePicture(int left, int top) override { picture_ = Bounds(left, top, 40, 20); }
+  void SetPictureVisible(bool) override {}
+  void RepaintStage() override {}
+  void EnableStepTimer(bool enabled) override {
+    Steps.push_back(enabled ? "step timer on" : "step timer off");
+  }
+  void EnableSecondsTimer(bool enabled) override {
+    Steps.push_back(enabled ? "seconds timer on" : "seconds timer off");
+  }
+  void CaptureMouse() override {}
+
+ private:
+  TRect picture_ = Bounds(0, 0, 40, 20);
+};
+
+formats::SaverSettings ThreePictureSettings() {
+  formats::SaverSettings settings = formats::NewProjectSettings();
+  settings.PictureCount = 3;
+  return settings;
+}
+
+}  // namespace
+
+TEST(SlideShowTiming, TheDialogsSpeedsStepEvery1To101Milliseconds) {
+  const struct {
+    std::uint8_t floatMode;
+    std::int32_t floatSpeed;
+    std::int32_t interval;
+  } cases[] = {
+      {1, formats::FloatSpeedRange.Min, 101},
+      {1, formats::NewProjectSettings().FloatSpeed, 10},  // a new project's speed
+      {1, formats::FloatSpeedRange.Max, 1},
+      {0, formats::FloatSpeedRange.Max, 1000},  // random mode counts seconds, whatever the speed
+  };
+  BareStage stage;
+  for (const auto& c : cases) {
+    formats::SaverSettings settings = ThreePictureSettings();
+    settings.FloatMode = c.floatMode;
+    settings.FloatSpeed = c.floatSpeed;
+    EXPECT_EQ(TSlideShow(stage, settings).StepInterval(), c.interval)
+        << int{c.floatMode} << " " << c.floatSpeed;
+  }
+}
+
+TEST(SlideShowTiming, APictureChangeRestartsItsTimersPeriodEvenWhenTheLoadFails) {
+  BareStage stage;
+  formats::SaverSettings settings = ThreePictureSettings();
+  settings.RandomSeconds = 1;
+  settings.RandomTimes = 1;
+  TSlideShow random(stage, settings);
+  stage.Show = &random;
+  random.Start();
+  stage.Steps.clear();
+  random.StepTimerTick();
+  EXPECT_EQ(stage.Steps, (std::vector<std::string>{"load 2", "step timer off", "step timer on"}));
+
+  settings.FloatMode = 1;
+  settings.FloatSeconds = 2;
+  TSlideShow floating(stage, settings);
+  stage.Show = &floating;
+  floating.Start();
+  floating.SecondsTimerTick();
+  floating.SecondsTimerTick();
+  stage.Steps.clear();
+  stage.LoadFails = true;
+  EXPECT_THROW(floating.StepTimerTick(), Exception);
+  EXPECT_EQ(stage.Steps,
+            (std::vector<std::string>{"seconds timer off", "load 2", "seconds timer on"}));
+  EXPECT_EQ(floating.SecondCount, 0);
 }

@@ -143,7 +143,7 @@ TEST_F(PreviewTest, RunsOnTheProjectsSettingsInMemory) {
     EXPECT_TRUE(view.Timer1->Enabled());
     EXPECT_LT(CursorDisplayCount(), 0);
     EXPECT_EQ(Shown(view), 100);
-    EXPECT_TRUE(SMViewF::MovingLeft && SMViewF::MovingUp);
+    EXPECT_TRUE(view.SlideShow.MovingLeft && view.SlideShow.MovingUp);
     view.EnhImage1->SetLeft(300);
     view.EnhImage1->SetTop(200);
     Seconds(view, 2);

@@ -94,8 +94,12 @@ TEST(SaverWindow, DesignAndSettingsApplied) {
     int interval;
   } cases[] = {{0, 990, 1000}, {1, 990, 10}, {1, 899, 101}, {2, 999, 1}};
   for (const auto& c : cases) {
+    SaverSettings = formats::NewProjectSettings();
+    SaverSettings.BackColor = 0x00336699;
+    SaverSettings.FloatMode = c.floatMode;
+    SaverSettings.FloatSpeed = c.floatSpeed;
     TSSForm* form = nullptr;
-    Application->CreateForm(form);  // reads this test program's own bytes: no pack there
+    Application->CreateForm(form);  // on the pack read before it
     EXPECT_EQ(form->Caption(), "SSForm");
     EXPECT_EQ(form->BorderStyle, TBorderStyle::bsNone);
     EXPECT_EQ(form->FormStyle, TFormStyle::fsStayOnTop);
@@ -106,11 +110,6 @@ TEST(SaverWindow, DesignAndSettingsApplied) {
     EXPECT_FALSE(form->Timer1->Enabled() || form->Timer2->Enabled());  // until activation
     EXPECT_EQ(form->Timer2->Interval(), 1000);
 
-    SaverSettings = formats::NewProjectSettings();
-    SaverSettings.BackColor = 0x00336699;
-    SaverSettings.FloatMode = c.floatMode;
-    SaverSettings.FloatSpeed = c.floatSpeed;
-    form->ApplySettings();
     EXPECT_EQ(form->Timer1->Interval(), c.interval);
     EXPECT_EQ(form->Panel1->Color(), 0x00336699);
     EXPECT_LT(CursorDisplayCount(), 0);
@@ -158,7 +157,7 @@ TEST(SaverWindow, PictureMessagesShowTheWholeNameWithItsNulBytes) {
   for (const auto& c : cases) {
     SaverSettings = c.settings;
     auto* form = new TSSForm();  // owned by the application
-    form->PictureIndex = 1;
+    form->SlideShow.PictureIndex = 1;
     try {
       form->LoadPicture();
       ADD_FAILURE() << c.what << ": the picture loaded";
