@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 using TColor = std::int32_t;  // 0x00BBGGRR, or a system colour with the top byte 0x80
 
@@ -86,9 +87,7 @@ constexpr TShiftState ssMiddle = 32;
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 // The place of a child aligned to a side of space (its own height or width
-// across it) or filling it; space loses what the child takes. Both window
-// backends lay out aligned controls with it, in the order top, bottom, left,
-// right, client.
+// across it) or filling it; space loses what the child takes.
 inline TRect AlignedPlace(TAlign align, TRect& space, int width, int height) {
   TRect place = space;
   switch (align) {
@@ -116,6 +115,21 @@ inline TRect AlignedPlace(TAlign align, TRect& space, int width, int height) {
   if (place.Bottom < place.Top)
     place.Bottom = place.Top;
   return place;
+}
+
+// Lays out the visible aligned children of a control whose client area is
+// client, in the order top, bottom, left, right, client: place(child, rect)
+// moves one. Every window backend lays out its controls so.
+template <class Child, class Place>
+void AlignChildren(TRect client, const std::vector<Child*>& children, Place place) {
+  for (const TAlign pass :
+       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+    for (Child* child : children) {
+      if (child->Align() == pass && child->Visible()) {
+        place(child, AlignedPlace(pass, client, child->Width(), child->Height()));
+      }
+    }
+  }
 }
 
 // Virtual key codes of the keys the programs look at.

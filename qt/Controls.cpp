@@ -4,22 +4,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <vector>
+
+#include "core/Keys.h"
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-  TShiftState shift = 0;
-  if (modifiers & Qt::ShiftModifier)
-    shift |= ssShift;
-  if (modifiers & Qt::AltModifier)
-    shift |= ssAlt;
-  if (modifiers & Qt::ControlModifier)
-    shift |= ssCtrl;
-  if (buttons & Qt::LeftButton)
-    shift |= ssLeft;
-  if (buttons & Qt::RightButton)
-    shift |= ssRight;
-  if (buttons & Qt::MiddleButton)
-    shift |= ssMiddle;
-  return shift;
+  // Qt's modifier and button bits do not overlap.
+  constexpr TNativeShift QtShift{Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                 Qt::LeftButton,    Qt::MiddleButton,    Qt::RightButton};
+  return ShiftStateOf(modifiers.toInt() | buttons.toInt(), QtShift);
 }
 
 namespace {
@@ -136,19 +129,17 @@ void TControl::AlignControls() {
     return;
   }
   aligning_ = true;
-  TRect space = ClientRect();
-  for (const TAlign pass :
-       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
-    for (QObject* object : children()) {
-      auto* child = dynamic_cast<TControl*>(object);
-      if (child == nullptr || child->isWindow() || child->Align() != pass || !child->Visible()) {
-        continue;
-      }
-      const TRect place = AlignedPlace(pass, space, child->width(), child->height());
-      child->setGeometry(place.Left, place.Top, place.Width(), place.Height());
-      child->AlignControls();
+  std::vector<TControl*> controls;
+  for (QObject* object : children()) {
+    auto* child = dynamic_cast<TControl*>(object);
+    if (child != nullptr && !child->isWindow()) {
+      controls.push_back(child);
     }
   }
+  AlignChildren(ClientRect(), controls, [](TControl* child, const TRect& place) {
+    child->setGeometry(place.Left, place.Top, place.Width(), place.Height());
+    child->AlignControls();
+  });
   aligning_ = false;
 }
 

@@ -51,33 +51,9 @@ TTimer::TTimer(QObject* owner) : QObject(owner) {
   Restart();
 }
 
-void TTimer::Fire() {
-  if (OnTimer) {
-    // A timer whose handler is still running is not fired again: a box opened
-    // inside the tick would stop this timer for as long as the box is open.
-    GuardedLater(OnTimer);
-  }
-}
-
-void TTimer::SetEnabled(bool enabled) {
-  if (enabled == enabled_) {
-    return;
-  }
-  enabled_ = enabled;
-  Restart();
-}
-
-void TTimer::SetInterval(int milliseconds) {
-  if (milliseconds == interval_) {
-    return;
-  }
-  interval_ = milliseconds;
-  Restart();
-}
-
 void TTimer::Restart() {
   timer_.stop();
-  if (enabled_ && interval_ > 0) {
-    timer_.start(interval_);
+  if (Running()) {
+    timer_.start(Interval());
   }
 }

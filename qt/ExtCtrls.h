@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Timers.h"
 #include "qt/Controls.h"
 
 enum class TBevelCut { bvNone, bvLowered, bvRaised };
@@ -28,24 +29,14 @@ class TPanel : public TControl {
   std::string caption_;
 };
 
-// A message-driven timer. Disabling it and enabling it again restarts its period.
-class TTimer : public QObject {
+// A message-driven timer on Qt's clock.
+class TTimer : public QObject, public TCustomTimer {
  public:
   explicit TTimer(QObject* owner);
 
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
-  int Interval() const { return interval_; }
-  // An interval of 0 or less never ticks.
-  void SetInterval(int milliseconds);
-  std::function<void()> OnTimer;
-  // One tick now, as the message loop would deliver it (errors go to the error box).
-  void Fire();
+ protected:
+  void Restart() override;
 
  private:
-  void Restart();
-
   QTimer timer_;
-  bool enabled_ = true;
-  int interval_ = 1000;
 };

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "core/Keys.h"
 #include "core/ScopeExit.h"
 #include "core/SysUtils.h"
 #include "core/Windows.h"
@@ -269,45 +270,13 @@ void TApplication::FormClosed(TForm* form) {
 
 namespace {
 
-Word VirtualKeyOf(int key) {
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
-    return static_cast<Word>(key);
-  }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
-    return static_cast<Word>(VK_F1 + (key - Qt::Key_F1));
-  }
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return VK_RETURN;
-    case Qt::Key_Escape:
-      return VK_ESCAPE;
-    case Qt::Key_Space:
-      return VK_SPACE;
-    case Qt::Key_Tab:
-      return 0x09;
-    case Qt::Key_Backspace:
-      return 0x08;
-    case Qt::Key_Shift:
-      return 0x10;
-    case Qt::Key_Control:
-      return 0x11;
-    case Qt::Key_Alt:
-      return 0x12;
-    case Qt::Key_Left:
-      return 0x25;
-    case Qt::Key_Up:
-      return 0x26;
-    case Qt::Key_Right:
-      return 0x27;
-    case Qt::Key_Down:
-      return 0x28;
-    case Qt::Key_Delete:
-      return 0x2E;
-    default:
-      return 0xFF;  // some other key; handlers that take any key still see it
-  }
-}
+constexpr TNativeKey NamedKeys[] = {
+    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE},   {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},           {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},     {Qt::Key_Delete, VK_DELETE}};
+constexpr TNativeKeys QtKeys{Qt::Key_F1, NamedKeys};
 
 }  // namespace
 
@@ -448,11 +417,7 @@ void TForm::SetModalResult(TModalResult result) {
     return;
   }
   // Closing with a result asks first, as closing the window does.
-  bool canClose = true;
-  if (OnCloseQuery) {
-    Guarded([&] { OnCloseQuery(canClose); });
-  }
-  if (!canClose) {
+  if (!CloseQuery()) {
     modalResult_ = mrNone;
     return;
   }
@@ -468,14 +433,10 @@ TModalResult TForm::ShowModal() {
   opener_ = Application != nullptr ? Application->activeForm_ : nullptr;
   if (Application != nullptr && Application->ModalFormHandler) {
     PlaceOnScreen();  // sized and placed as it would show, a maximised window included
-    if (OnShow) {
-      Guarded(OnShow);
-    }
+    DoShow();
     TForm* const previous = Application->activeForm_;
     Application->activeForm_ = this;
-    if (OnActivate) {
-      Guarded(OnActivate);
-    }
+    DoActivate();
     Application->ModalFormHandler(*this);
     CloseModal();
     if (isVisible()) {
@@ -484,8 +445,8 @@ TModalResult TForm::ShowModal() {
     Application->ModalEnded(this);
     // As on screen: the form underneath becomes active again when this one goes.
     Application->activeForm_ = previous;
-    if (previous != nullptr && previous->OnActivate) {
-      Guarded(previous->OnActivate);
+    if (previous != nullptr) {
+      previous->DoActivate();
     }
     return modalResult_ == mrNone ? mrCancel : modalResult_;
   }
@@ -509,16 +470,7 @@ TModalResult TForm::ShowModal() {
 
 // A modal form that ends is closed like any other: OnClose runs.
 void TForm::CloseModal() {
-  if (OnClose) {
-    TCloseAction action = TCloseAction::caHide;
-    Guarded([&] { OnClose(action); });
-  }
-}
-
-void TForm::DoCreate() {
-  if (OnCreate) {
-    Guarded(OnCreate);
-  }
+  (void)CloseAction();
 }
 
 TForm::~TForm() {
@@ -527,23 +479,20 @@ TForm::~TForm() {
   }
 }
 
-// Changes that come faster than this are painted together: a step timer of 1 ms
-// must neither flood the display nor starve input.
-constexpr qint64 MinFrameInterval = 8;  // ms
-
 // True when the window's pending repaint waits for the next frame instead.
 bool TForm::MergeUpdate() {
   if (paintNow_) {
     return false;
   }
-  const qint64 since = lastSync_.isValid() ? lastSync_.elapsed() : MinFrameInterval;
-  if (since >= MinFrameInterval) {
-    lastSync_.start();
+  const TFramePacer::Clock::time_point now = TFramePacer::Clock::now();
+  if (frames_.Due(now)) {
+    frames_.Painted(now);
     return false;
   }
   if (!syncPending_) {
     syncPending_ = true;
-    QTimer::singleShot(static_cast<int>(MinFrameInterval - since), Qt::PreciseTimer, this, [this] {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(frames_.NextFrame() - now);
+    QTimer::singleShot(static_cast<int>(wait.count()), Qt::PreciseTimer, this, [this] {
       syncPending_ = false;
       // Qt owns posted events.
       QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
@@ -590,8 +539,8 @@ bool TForm::event(QEvent* event) {
     const bool handled = TControl::event(event);
     // The window manager maximises a window once it is up: it becomes active
     // again at the size it ends at, as it would have after maximising.
-    if (Application != nullptr && Application->activeForm_ == this && OnActivate) {
-      Guarded(OnActivate);
+    if (Application != nullptr && Application->activeForm_ == this) {
+      DoActivate();
     }
     return handled;
   }
@@ -623,9 +572,7 @@ void TForm::BecomeActiveForm() {
   if (Application != nullptr) {
     Application->activeForm_ = this;
   }
-  if (OnActivate) {
-    Guarded(OnActivate);
-  }
+  DoActivate();
 }
 
 void TForm::showEvent(QShowEvent* event) {
@@ -649,9 +596,7 @@ void TForm::showEvent(QShowEvent* event) {
       setFocus();
     }
   }
-  if (OnShow) {
-    Guarded(OnShow);
-  }
+  DoShow();
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
@@ -662,18 +607,7 @@ void TForm::closeEvent(QCloseEvent* event) {
     event->ignore();  // the modal caller hides the window
     return;
   }
-  bool canClose = true;
-  if (OnCloseQuery) {
-    Guarded([&] { OnCloseQuery(canClose); });
-  }
-  if (!canClose) {
-    event->ignore();
-    return;
-  }
-  TCloseAction action = TCloseAction::caHide;
-  if (OnClose) {
-    Guarded([&] { OnClose(action); });
-  }
+  const TCloseAction action = CloseSequence();
   if (action == TCloseAction::caNone) {
     event->ignore();
     return;
@@ -717,16 +651,12 @@ bool TForm::DialogKey(Word key, bool focused) {
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {
-  Word key = VirtualKeyOf(event->key());
   const TShiftState shift = ShiftStateOf(event->modifiers(), Qt::NoButton);
-  if (OnKeyDown) {
-    Guarded([&] { OnKeyDown(key, shift); });
-  }
   const QString text = event->text();
-  if (OnKeyPress && !text.isEmpty() && key != 0) {
-    char ch = static_cast<char>(text.at(0).unicode() & 0xFF);
-    Guarded([&] { OnKeyPress(ch); });
-  }
+  const std::optional<char> typed =
+      text.isEmpty() ? std::nullopt
+                     : std::optional<char>(static_cast<char>(text.at(0).unicode() & 0xFF));
+  const Word key = DoKey(VirtualKeyOf(event->key(), QtKeys), shift, typed);
   if (key == 0 || (shift & (ssAlt | ssCtrl)) != 0) {
     return;
   }

@@ -1,7 +1,6 @@
 // Windows (forms) and the application object with its message loop.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMargins>
 #include <QPointer>
@@ -12,18 +11,14 @@
 #include <vector>
 
 #include "core/Dialogs.h"
+#include "core/FormEvents.h"
+#include "core/FramePacer.h"
 #include "qt/Controls.h"
 
 class QApplication;
 class THelpWindow;
 
-enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
-enum class TFormStyle { fsNormal, fsStayOnTop };
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum class TPosition { poDesigned, poScreenCenter };
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
-
-class TForm : public TControl {
+class TForm : public TControl, public TFormEvents {
  public:
   // Owned by the application until it is released.
   TForm();
@@ -31,10 +26,6 @@ class TForm : public TControl {
   std::string Caption() const;
   void SetCaption(const std::string& caption);
 
-  TBorderStyle BorderStyle = TBorderStyle::bsSizeable;
-  TFormStyle FormStyle = TFormStyle::fsNormal;
-  TPosition Position = TPosition::poDesigned;
-  bool KeyPreview = false;
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state);
   // A picture view: no border, the whole screen.
@@ -56,16 +47,6 @@ class TForm : public TControl {
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result);
 
-  std::function<void()> OnCreate;
-  std::function<void()> OnShow;
-  std::function<void()> OnActivate;
-  std::function<void(TCloseAction&)> OnClose;
-  std::function<void(bool&)> OnCloseQuery;
-  std::function<void(Word&, TShiftState)> OnKeyDown;
-  std::function<void(char&)> OnKeyPress;
-
-  // Runs OnCreate; the application calls it once the form's controls exist.
-  void DoCreate();
   // The widget that gets the focus when the window shows.
   void SetActiveControl(QWidget* widget) { activeControl_ = widget; }
   // The widget that has the focus, or will have it once the window shows.
@@ -112,7 +93,7 @@ class TForm : public TControl {
   QEventLoop* modalLoop_ = nullptr;
   bool modal_ = false;      // shown by ShowModal, on screen or to a test's handler
   QPointer<TForm> opener_;  // the active form when ShowModal was called
-  QElapsedTimer lastSync_;
+  TFramePacer frames_;
   bool syncPending_ = false;
   bool paintNow_ = false;
   QPointer<QWidget> activeControl_;
