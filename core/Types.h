@@ -85,6 +85,7 @@ constexpr TShiftState ssRight = 16;
 constexpr TShiftState ssMiddle = 32;
 
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
 
 // The place of a child aligned to a side of space (its own height or width
 // across it) or filling it; space loses what the child takes.

@@ -9,8 +9,6 @@
 #include "core/Timers.h"
 #include "qt/Controls.h"
 
-enum class TBevelCut { bvNone, bvLowered, bvRaised };
-
 class TPanel : public TControl {
  public:
   explicit TPanel(QWidget* parent);

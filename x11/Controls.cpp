@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "x11/Forms.h"
-
 namespace {
 
 bool Inside(const TRect& r, TPoint p) {
@@ -25,12 +23,12 @@ void TControl::Own(TComponent* component) {
   owned_.emplace_back(component);
 }
 
-TForm* TControl::Window() {
+TControl* TControl::Root() {
   TControl* top = this;
   while (top->parent_ != nullptr) {
     top = top->parent_;
   }
-  return dynamic_cast<TForm*>(top);
+  return top;
 }
 
 TPoint TControl::WindowOrigin() const {
@@ -48,16 +46,12 @@ TRect TControl::WindowRect() const {
 }
 
 void TControl::Invalidate() {
-  if (TForm* window = Window(); window != nullptr) {
-    window->InvalidateRect(WindowRect());
-  }
+  Root()->WindowInvalidate(WindowRect());
 }
 
 void TControl::Repaint() {
   Invalidate();
-  if (TForm* window = Window(); window != nullptr) {
-    window->PaintNow();
-  }
+  Root()->WindowPaintNow();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -108,17 +102,9 @@ void TControl::AlignControls() {
     return;
   }
   aligning_ = true;
-  TRect space = ClientRect();
-  for (const TAlign pass :
-       {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
-    for (TControl* child : controls_) {
-      if (child->align_ != pass || !child->visible_) {
-        continue;
-      }
-      const TRect place = AlignedPlace(pass, space, child->Width(), child->Height());
-      child->SetBounds(place.Left, place.Top, place.Width(), place.Height());
-    }
-  }
+  AlignChildren(ClientRect(), controls_, [](TControl* child, const TRect& place) {
+    child->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+  });
   aligning_ = false;
 }
 

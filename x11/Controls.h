@@ -15,8 +15,6 @@
 constexpr unsigned csOpaque = 1;        // paints all of its area: nothing behind it is drawn
 constexpr unsigned csReplicatable = 2;  // may be painted into another surface
 
-class TForm;
-
 // Anything a control owns besides its child controls (timers); it goes with its owner.
 class TComponent {
  public:
@@ -82,10 +80,12 @@ class TControl : public TComponent {
 
   // Lays out the aligned children, in the order top, bottom, left, right, client.
   void AlignControls();
+  // Device pixels to one of the control's pixels: the X server's pixels are the saver's.
+  double PixelRatio() const { return 1.0; }
 
   TControl* Parent() const { return parent_; }
-  // The window the control lies in (itself for a window).
-  TForm* Window();
+  // The window the control lies in (itself for a window), as a control.
+  TControl* Root();
   // Where the control's (0, 0) lies in its window.
   TPoint WindowOrigin() const;
   // Its area in its window's coordinates.
@@ -102,6 +102,11 @@ class TControl : public TComponent {
   // Paints the control's own pixels in area (window coordinates, inside its rectangle).
   virtual void PaintSelf(TPixelImage& pixels, const TRect& area);
   void RequestAlign();
+  // What a window does when a control in it wants repainting (window
+  // coordinates), now or with the next frame; a control reaches them through
+  // its root, and only a window does anything with them.
+  virtual void WindowInvalidate(const TRect& rect) { (void)rect; }
+  virtual void WindowPaintNow() {}
 
  private:
   std::string name_;

@@ -8,7 +8,7 @@
 #include "core/SysUtils.h"
 #include "x11/Dialogs.h"
 #include "x11/Display.h"
-#include "x11/Forms.h"
+#include "x11/EventRouter.h"
 
 namespace {
 
@@ -142,12 +142,10 @@ struct Box {
 
 }  // namespace
 
-TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
-  XConnection* x = Application != nullptr ? Application->Connection() : nullptr;
-  if (x == nullptr) {
-    WriteErrorLine(request.Caption + ": " + request.Text);
-    return mrOk;
-  }
+TModalResult ShowMessageBoxOnScreen(XConnection& connection, TEventRouter& router,
+                                    const TMessageBoxRequest& request,
+                                    const std::function<bool()>& handleMessage) {
+  XConnection* const x = &connection;
   Display* d = x->display;
   XFontStruct* font = XLoadQueryFont(d, "-misc-fixed-medium-r-normal--13-*-*-*-*-*-iso8859-1");
   if (font == nullptr) {
@@ -175,24 +173,19 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   const TRect place =
       Bounds((x->ScreenWidth() - width) / 2, (x->ScreenHeight() - height) / 2, width, height);
   box.window = x->MakeWindow(place, request.Caption, true);
-  Application->ListenTo(box.window, [&box](const XEvent& event) { box.Handle(event); });
-  Application->PushModalWindow(box.window);
+  router.ListenTo(box.window, [&box](const XEvent& event) { box.Handle(event); });
+  router.PushModalWindow(box.window);
   // A window that has taken the pointer would keep the box from being clicked.
   XUngrabPointer(d, CurrentTime);
   XMapRaised(d, box.window);
   XFlush(d);
   // A signal that ends the saver ends the box too.
-  while (!box.done && !Application->Terminated()) {
-    Application->HandleMessage();
+  while (!box.done && handleMessage()) {
   }
-  Application->PopModalWindow();
-  Application->StopListening(box.window);
+  router.PopModalWindow();
+  router.StopListening(box.window);
   XDestroyWindow(d, box.window);
   XFreeFont(d, font);
-  // The window below takes the keyboard and the mouse again.
-  if (TForm* below = Application->ActiveForm(); below != nullptr && below->Visible()) {
-    below->TakeInput();
-  }
   XFlush(d);
   return (request.Buttons & mbOK) != 0 ? mrOk : (request.Buttons & mbCancel) != 0 ? mrCancel : mrOk;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "x11/Forms.h"
+#include "x11/Application.h"
 
 TPanel::TPanel(TControl* parent) : TControl(parent) {}
 
@@ -35,57 +35,13 @@ TTimer::TTimer(TControl* owner) {
     owner->Own(this);
   }
   if (Application != nullptr) {
-    Application->AddTimer(this);
+    Application->Timers().Add(this);
   }
   Restart();
 }
 
 TTimer::~TTimer() {
   if (Application != nullptr) {
-    Application->RemoveTimer(this);
+    Application->Timers().Remove(this);
   }
-}
-
-void TTimer::Fire() {
-  // A timer whose handler is still running (a box opened inside the tick) is
-  // not fired again until it returns.
-  if (!OnTimer || firing_) {
-    return;
-  }
-  firing_ = true;
-  GuardedLater(OnTimer);
-  firing_ = false;
-}
-
-void TTimer::TickIfDue(Clock::time_point now) {
-  if (!Running() || now < due_ || firing_) {
-    return;
-  }
-  // The next tick a full period after this one was due; a late loop does not
-  // make up for lost ticks in a burst.
-  due_ += std::chrono::milliseconds(interval_);
-  if (due_ <= now) {
-    due_ = now + std::chrono::milliseconds(interval_);
-  }
-  Fire();
-}
-
-void TTimer::SetEnabled(bool enabled) {
-  if (enabled == enabled_) {
-    return;
-  }
-  enabled_ = enabled;
-  Restart();
-}
-
-void TTimer::SetInterval(int milliseconds) {
-  if (milliseconds == interval_) {
-    return;
-  }
-  interval_ = milliseconds;
-  Restart();
-}
-
-void TTimer::Restart() {
-  due_ = Clock::now() + std::chrono::milliseconds(std::max(interval_, 0));
 }

@@ -1,13 +1,10 @@
 // Panels and timers of the saver on X11.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
 
+#include "core/Timers.h"
 #include "x11/Controls.h"
-
-enum class TBevelCut { bvNone, bvLowered, bvRaised };
 
 class TPanel : public TControl {
  public:
@@ -28,34 +25,10 @@ class TPanel : public TControl {
   std::string caption_;
 };
 
-// A message-driven timer. Disabling it and enabling it again restarts its period.
-class TTimer : public TComponent {
+// A message-driven timer, ticked by the application's message loop.
+class TTimer : public TComponent, public TLoopTimer {
  public:
   // The owner keeps the timer until it goes.
   explicit TTimer(TControl* owner);
   ~TTimer() override;
-
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
-  int Interval() const { return interval_; }
-  // An interval of 0 or less never ticks.
-  void SetInterval(int milliseconds);
-  std::function<void()> OnTimer;
-  // One tick now, as the message loop would deliver it (errors go to the error box).
-  void Fire();
-
-  using Clock = std::chrono::steady_clock;
-  // When the next tick is due; only while it runs.
-  bool Running() const { return enabled_ && interval_ > 0; }
-  Clock::time_point Due() const { return due_; }
-  // The message loop's tick: fires when due and sets the next time.
-  void TickIfDue(Clock::time_point now);
-
- private:
-  void Restart();
-
-  bool enabled_ = true;
-  int interval_ = 1000;
-  bool firing_ = false;
-  Clock::time_point due_;
 };
