@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "core/Classes.h"
-#include "core/Graphics.h"
 #include "core/PixelImage.h"
+#include "core/Resample.h"
 #include "core/SysUtils.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "core/Graphics.h"
 #include "core/SysUtils.h"
+#include "imaging/JPEGError.h"
 
 // A bitmap that loads from and saves to JPEG streams; once loaded it is an
 // ordinary bitmap.
@@ -21,10 +22,6 @@ class TJPEGBitmap : public TBitmap {
 
   std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TJPEGBitmap>(*this); }
   std::string ClassName() const override { return "TJPEGBitmap"; }
-};
-
-class EJPEGError : public EInvalidGraphic {
-  using EInvalidGraphic::EInvalidGraphic;
 };
 
 // Whether the picture in stream is to be decoded as a JPEG: by its first bytes

@@ -14,7 +14,7 @@ extern "C" {
 }
 
 #include "core/Graphics.h"
-#include "imaging/JPEGBitmap.h"
+#include "imaging/JPEGError.h"
 
 class TStream;
 

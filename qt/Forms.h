@@ -14,6 +14,7 @@
 #include "core/FormEvents.h"
 #include "core/FramePacer.h"
 #include "qt/Controls.h"
+#include "qt/Placement.h"
 
 class QApplication;
 class THelpWindow;
@@ -101,12 +102,6 @@ class TForm : public TControl, public TFormEvents {
   friend class TControl;
   friend class TApplication;
 };
-
-// What the window manager's frame adds around window's client area; for a
-// window it has not framed yet, what it adds around like.
-QMargins FrameMargins(const QWidget& window, const QWidget* like);
-// place moved as little as it takes to lie inside area (where it fits).
-QRect KeptInside(QRect place, const QRect& area);
 
 class TApplication final : public TCustomApplication {
  public:

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "core/Classes.h"
-#include "qt/Forms.h"
+#include "qt/Placement.h"
 
 namespace {
 
