@@ -62,6 +62,19 @@ class TCustomApplication : public TMessageSink {
   std::string Title = "Lumora";
   std::string ApplicationTitle() const override { return Title; }
 
+  // Shows the main form and runs the message loop until it closes; returns the exit code.
+  virtual int Run() = 0;
+  virtual void Terminate() = 0;
+  bool Terminated() const { return terminated_; }
+  virtual void ProcessMessages() = 0;
+  // Waits for the next message and handles it (and any others that came).
+  virtual void HandleMessage() = 0;
+  int ExitCode = 0;
+
+  std::string HelpFile;
+  // Tests answer help requests here.
+  std::function<void(int)> HelpHandler;
+
   // Reports an error in the error box, as for any exception that escapes an event.
   void HandleException(const std::exception& error) override;
   void ShowException(const std::string& message) override;
@@ -79,9 +92,14 @@ class TCustomApplication : public TMessageSink {
   virtual void ErrorsWaiting() {}
   // The window system's message box.
   virtual TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) = 0;
+  TCustomApplication() = default;
+  TCustomApplication(const TCustomApplication&) = delete;
+  TCustomApplication& operator=(const TCustomApplication&) = delete;
   bool ErrorsPending() const { return !pendingErrors_.empty(); }
+  void MarkTerminated() { terminated_ = true; }
 
  private:
+  bool terminated_ = false;
   bool showingError_ = false;
   std::vector<std::string> pendingErrors_;
 };

@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-#ifndef LUMORA_BACKEND_X11
-#include <QPaintEvent>
-#include <QPainter>
-#endif
-
 TEnhImage::TEnhImage(TControl* owner) : TGraphicControl(owner) {
   SetControlStyle(ControlStyle() | csReplicatable);
   picture_.OnChange = [this] { PictureChanged(); };
@@ -130,7 +125,7 @@ const TBitmap& TEnhImage::ScaledPicture(int width, int height) {
 
 void TEnhImage::Paint() {
   const TRect dest = DrawnRect();
-  if (dest.Width() > 0 && dest.Height() > 0 && !pictureDrawnApart_) {
+  if (dest.Width() > 0 && dest.Height() > 0 && !PictureApart()) {
     const TGraphic& graphic = *picture_.Graphic();
     const int w = dest.Width();
     const int h = dest.Height();
@@ -156,24 +151,13 @@ void TEnhImage::Paint() {
   }
 }
 
-#ifndef LUMORA_BACKEND_X11
-void TEnhImage::paintEvent(QPaintEvent* event) {
-  const double ratio = PixelRatio();
+const TBitmap* TEnhImage::DevicePicture(double ratio, TRect& place) {
   const TRect dest = DrawnRect();
   // A transparent picture or a border keeps the one drawing path.
   if (ratio == 1.0 || transparent_ || border_ || dest.Width() <= 0 || dest.Height() <= 0) {
-    TGraphicControl::paintEvent(event);
-    return;
+    return nullptr;
   }
-  pictureDrawnApart_ = true;
-  TGraphicControl::paintEvent(event);
-  pictureDrawnApart_ = false;
-  const TBitmap& scaled = ScaledPicture(static_cast<int>(std::lround(dest.Width() * ratio)),
-                                        static_cast<int>(std::lround(dest.Height() * ratio)));
-  QImage image = AsQImage(scaled.Pixels());
-  image.setDevicePixelRatio(ratio);
-  QPainter painter(this);
-  painter.setClipRegion(event->region());
-  painter.drawImage(QPointF(dest.Left, dest.Top), image);
+  place = dest;
+  return &ScaledPicture(static_cast<int>(std::lround(dest.Width() * ratio)),
+                        static_cast<int>(std::lround(dest.Height() * ratio)));
 }
-#endif

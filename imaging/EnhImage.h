@@ -49,10 +49,8 @@ class TEnhImage : public TGraphicControl {
 
  protected:
   void Paint() override;
-#ifndef LUMORA_BACKEND_X11
   // On a scaled desktop the picture is drawn with every device pixel it has.
-  void paintEvent(QPaintEvent* event) override;
-#endif
+  const TBitmap* DevicePicture(double ratio, TRect& place) override;
 
  private:
   void PictureChanged();
@@ -68,6 +66,5 @@ class TEnhImage : public TGraphicControl {
   bool overSize_ = false;
   bool center_ = false;
   bool transparent_ = false;
-  TBitmap scaled_;                  // the picture at the last drawn size
-  bool pictureDrawnApart_ = false;  // Paint leaves the picture out
+  TBitmap scaled_;  // the picture at the last drawn size
 };

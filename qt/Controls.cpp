@@ -193,17 +193,6 @@ void TControl::mouseMoveEvent(QMouseEvent* event) {
 
 TGraphicControl::TGraphicControl(QWidget* parent) : TControl(parent) {}
 
-void TGraphicControl::PaintOn(TPixelImage& pixels, const TRect& area) {
-  TCanvas canvas(&pixels, area);
-  canvas_ = &canvas;
-  try {
-    Paint();
-  } catch (const std::exception& error) {
-    ReportErrorLater(error.what());
-  }
-  canvas_ = nullptr;
-}
-
 void TGraphicControl::paintEvent(QPaintEvent* event) {
   // The control draws into pixels of our own, which start as what lies behind
   // it (its parent's background), and Qt only puts the result on screen.
@@ -216,7 +205,19 @@ void TGraphicControl::paintEvent(QPaintEvent* event) {
   }
   const QWidget* behind = parentWidget() != nullptr ? parentWidget() : this;
   paintBuffer_.Fill(0xFF000000u | behind->palette().color(behind->backgroundRole()).rgb());
+  // On a scaled desktop a picture may be drawn apart, with every device pixel it has.
+  const double ratio = PixelRatio();
+  TRect place;
+  const TBitmap* apart = DevicePicture(ratio, place);
+  SetPictureApart(apart != nullptr);
   PaintOn(paintBuffer_, Bounds(area.x(), area.y(), area.width(), area.height()));
+  SetPictureApart(false);
   QPainter painter(this);
   painter.drawImage(area.topLeft(), AsQImage(paintBuffer_));
+  if (apart != nullptr) {
+    QImage image = AsQImage(apart->Pixels());
+    image.setDevicePixelRatio(ratio);
+    painter.setClipRegion(event->region());
+    painter.drawImage(QPointF(place.Left, place.Top), image);
+  }
 }

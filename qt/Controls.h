@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "core/CanvasPainter.h"
+#include "core/ControlEvents.h"
 #include "core/Dialogs.h"
 #include "core/Graphics.h"
 #include "core/Types.h"
@@ -14,7 +16,7 @@
 constexpr unsigned csOpaque = 1;        // paints all of its area: nothing behind it is drawn
 constexpr unsigned csReplicatable = 2;  // may be painted into another surface
 
-class TControl : public QWidget {
+class TControl : public QWidget, public TControlEvents {
  public:
   // The parent owns the control (Qt parent ownership); nullptr makes a window.
   explicit TControl(QWidget* parent, Qt::WindowFlags flags = {});
@@ -54,11 +56,7 @@ class TControl : public QWidget {
   std::string Name() const { return objectName().toStdString(); }
   void SetName(const std::string& name) { setObjectName(QString::fromStdString(name)); }
 
-  std::string Hint;
-  int HelpContext = 0;
-  int Tag = 0;  // a number of the program's own, such as the slot a control stands for
-  // The control's font; the controls inside it share it unless they set their own.
-  TFont Font;
+  // Gives the control its Font (and the controls inside it that have no font of their own).
   void ApplyFont();
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool enabled) { setEnabled(enabled); }
@@ -69,11 +67,6 @@ class TControl : public QWidget {
 
   // Renders the control and its children into a new bitmap.
   TBitmap Snapshot();
-
-  std::function<void()> OnClick;
-  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDown;
-  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseUp;
-  std::function<void(TShiftState, int, int)> OnMouseMove;
 
   // Lays out the aligned children, in the order top, bottom, left, right, client.
   void AlignControls();
@@ -104,23 +97,14 @@ class TControl : public QWidget {
 };
 
 // A control without a window of its own that paints on its parent's surface.
-class TGraphicControl : public TControl {
+class TGraphicControl : public TControl, public TCanvasPainter {
  public:
   explicit TGraphicControl(QWidget* parent);
 
-  // Valid while Paint runs.
-  TCanvas* Canvas() { return canvas_; }
-  // Paints the part area of the control (in its own coordinates) into pixels,
-  // which hold what lies behind it there. Every backend paints through this.
-  void PaintOn(TPixelImage& pixels, const TRect& area);
-  virtual HPALETTE GetPalette() const { return 0; }
-
  protected:
-  virtual void Paint() {}
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  TCanvas* canvas_ = nullptr;
   TPixelImage paintBuffer_;  // kept between paints of the same size
 };
 

@@ -142,19 +142,26 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
+void TApplication::FormCreated(TForm* form) {
+  if (mainForm_ == nullptr) {
+    mainForm_ = form;
+  }
+  form->DoCreate();
+}
+
 int TApplication::Run() {
-  if (terminated_ || mainForm_ == nullptr) {
+  if (Terminated() || mainForm_ == nullptr) {
     return ExitCode;
   }
   mainForm_->Show();
-  if (!terminated_) {
+  if (!Terminated()) {
     QApplication::exec();
   }
   return ExitCode;
 }
 
 void TApplication::Terminate() {
-  terminated_ = true;
+  MarkTerminated();
   QCoreApplication::exit(ExitCode);
 }
 

@@ -107,36 +107,25 @@ class TApplication final : public TCustomApplication {
  public:
   TApplication(int& argc, char** argv);
   ~TApplication();
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
 
   // Makes a form owned by the application; the first one becomes the main form.
   template <class Form>
   Form* CreateForm(Form*& reference) {
-    auto* form = new Form();  // owned by the application's root (Qt parent)
-    reference = form;
-    if (mainForm_ == nullptr) {
-      mainForm_ = form;
-    }
-    form->DoCreate();
-    return form;
+    reference = new Form();  // owned by the application's root (Qt parent)
+    FormCreated(reference);
+    return reference;
   }
 
-  // Shows the main form and runs the message loop until it closes; returns the exit code.
-  int Run();
-  void Terminate();
-  bool Terminated() const { return terminated_; }
-  void ProcessMessages();
-  // Waits for the next message and handles it (and any others that came).
-  void HandleMessage();
-  int ExitCode = 0;
+  int Run() override;
+  void Terminate() override;
+  void ProcessMessages() override;
+  void HandleMessage() override;
 
   TForm* MainForm() const { return mainForm_; }
   // The form that was activated last; a message box coming and going leaves it so.
   TForm* ActiveForm() const { return activeForm_; }
   QWidget* Owner() const { return owner_.get(); }
 
-  std::string HelpFile;
   // F1 opens help only in a program that has a help file (or a test that answers it).
   bool HelpWanted() const { return !HelpFile.empty() || static_cast<bool>(HelpHandler); }
   // Opens the help file at the topic of that context, beside the modal window
@@ -159,7 +148,6 @@ class TApplication final : public TCustomApplication {
 
   // Tests answer modal forms and message boxes here instead of a person.
   std::function<void(TForm&)> ModalFormHandler;
-  std::function<void(int)> HelpHandler;
   std::function<bool(TColor&)> ColorDialogHandler;
 
  protected:
@@ -168,6 +156,8 @@ class TApplication final : public TCustomApplication {
 
  private:
   friend class TForm;
+  // The first form made becomes the main form; its OnCreate runs.
+  void FormCreated(TForm* form);
   void FormClosed(TForm* form);
   void FormGone(TForm* form);
   void RehomeHelpWindow(QWidget* home);
@@ -183,7 +173,6 @@ class TApplication final : public TCustomApplication {
   std::string hint_;
   TForm* mainForm_ = nullptr;
   TForm* activeForm_ = nullptr;
-  bool terminated_ = false;
 };
 
 // The one application object of the program, while it exists.

@@ -34,6 +34,13 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
+void TApplication::FormCreated(TTopLevel* form, TFormEvents* events) {
+  if (forms_.Main() == nullptr) {
+    forms_.SetMain(form);
+  }
+  events->DoCreate();
+}
+
 TForm* TApplication::MainForm() const {
   return forms_.Main() != nullptr ? forms_.Main()->AsForm() : nullptr;
 }
@@ -52,11 +59,11 @@ void TApplication::ApplyCursor() {
 }
 
 int TApplication::Run() {
-  if (terminated_ || forms_.Main() == nullptr) {
+  if (Terminated() || forms_.Main() == nullptr) {
     return ExitCode;
   }
   forms_.Main()->ShowTop();
-  while (!terminated_) {
+  while (!Terminated()) {
     HandleMessage();
   }
   // The last paints and the pointer given back reach the server before the end.
@@ -75,7 +82,7 @@ void TApplication::EndInOrder() {
 }
 
 void TApplication::Terminate() {
-  terminated_ = true;
+  MarkTerminated();
 }
 
 void TApplication::ProcessMessages() {
@@ -120,7 +127,7 @@ void TApplication::WaitForMessages(Clock::time_point wake) {
 
 void TApplication::Iterate(bool wait) {
   const Clock::time_point wake = std::min(PaintWindows(), timers_.NextDue());
-  if (wait && !ErrorsPending() && !forms_.AnyReleased() && !terminated_) {
+  if (wait && !ErrorsPending() && !forms_.AnyReleased() && !Terminated()) {
     WaitForMessages(wake);
   }
   const auto hostGone = [this] { return connection_ != nullptr && connection_->hostGone; };
@@ -197,7 +204,7 @@ TModalResult TApplication::ShowBoxOnScreen(const TMessageBoxRequest& request) {
     return mrOk;
   }
   const TModalResult result = ShowMessageBoxOnScreen(*connection_, router_, request, [this] {
-    if (terminated_) {
+    if (Terminated()) {
       return false;  // a signal that ends the saver ends the box too
     }
     HandleMessage();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Dialogs.h"
+#include "core/FormEvents.h"
 #include "core/Timers.h"
 #include "core/TopLevels.h"
 #include "x11/EventRouter.h"
@@ -21,41 +22,27 @@ class TApplication final : public TCustomApplication {
  public:
   TApplication(int& argc, char** argv);
   ~TApplication();
-  TApplication(const TApplication&) = delete;
-  TApplication& operator=(const TApplication&) = delete;
 
   // Makes a form owned by the application; the first one becomes the main form.
   template <class Form>
   Form* CreateForm(Form*& reference) {
-    auto* form = new Form();  // owned by the application, as every form made so
-    reference = form;
-    if (forms_.Main() == nullptr) {
-      forms_.SetMain(form);
-    }
-    form->DoCreate();
-    return form;
+    reference = new Form();  // owned by the application, as every form made so
+    FormCreated(reference, reference);
+    return reference;
   }
 
-  // Shows the main form and runs the message loop until it closes; returns the exit code.
-  int Run();
-  void Terminate();
-  bool Terminated() const { return terminated_; }
-  void ProcessMessages();
-  // Waits for the next message and handles it (and any others that came).
-  void HandleMessage();
-  int ExitCode = 0;
+  int Run() override;
+  void Terminate() override;
+  void ProcessMessages() override;
+  void HandleMessage() override;
 
   TForm* MainForm() const;
   TForm* ActiveForm() const;
 
-  std::string HelpFile;
   void HelpContext(int context) override;
   bool ChooseColor(TColor& color) override;
   // Written to the error stream, and shown in a box where one can show.
   void ShowException(const std::string& message) override;
-
-  // Tests answer help requests here.
-  std::function<void(int)> HelpHandler;
 
   // The X server, or nullptr where there is no display.
   XConnection* Connection() const { return connection_.get(); }
@@ -81,6 +68,8 @@ class TApplication final : public TCustomApplication {
   TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) override;
 
  private:
+  // The first form made becomes the main form; its OnCreate runs.
+  void FormCreated(TTopLevel* form, TFormEvents* events);
   // False when hosted (the host owns the screen) or without a display.
   bool BoxesOnScreen() const;
   void ApplyCursor();
@@ -97,7 +86,6 @@ class TApplication final : public TCustomApplication {
   TLoopTimers timers_;
   TEventRouter router_;
   std::unique_ptr<TX11DesktopRegistration> desktop_;
-  bool terminated_ = false;
 };
 
 // The one application object of the program, while it exists.

@@ -147,21 +147,6 @@ TControl* TControl::ControlAt(TPoint point) {
 
 TGraphicControl::TGraphicControl(TControl* parent) : TControl(parent) {}
 
-void TGraphicControl::PaintOn(TPixelImage& pixels, const TRect& area) {
-  PaintOn(pixels, area, area);
-}
-
-void TGraphicControl::PaintOn(TPixelImage& pixels, const TRect& area, const TRect& clip) {
-  TCanvas canvas(&pixels, area, clip);
-  canvas_ = &canvas;
-  try {
-    Paint();
-  } catch (const std::exception& error) {
-    ReportErrorLater(error.what());
-  }
-  canvas_ = nullptr;
-}
-
 void TGraphicControl::PaintSelf(TPixelImage& pixels, const TRect& area) {
   // The control paints straight into the window's pixels, over what lies behind
   // it, clipped to the part of it being painted.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CanvasPainter.h"
+#include "core/ControlEvents.h"
 #include "core/Dialogs.h"
 #include "core/Graphics.h"
 #include "core/Types.h"
@@ -21,7 +23,7 @@ class TComponent {
   virtual ~TComponent() = default;
 };
 
-class TControl : public TComponent {
+class TControl : public TComponent, public TControlEvents {
  public:
   // The parent owns the control; nullptr makes a window.
   explicit TControl(TControl* parent);
@@ -60,10 +62,6 @@ class TControl : public TComponent {
   std::string Name() const { return name_; }
   void SetName(const std::string& name) { name_ = name; }
 
-  std::string Hint;
-  int HelpContext = 0;
-  int Tag = 0;
-  TFont Font;
   void ApplyFont() {}
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -72,11 +70,6 @@ class TControl : public TComponent {
   void Invalidate();
   // Paints at once, without waiting for the message loop.
   void Repaint();
-
-  std::function<void()> OnClick;
-  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseDown;
-  std::function<void(TMouseButton, TShiftState, int, int)> OnMouseUp;
-  std::function<void(TShiftState, int, int)> OnMouseMove;
 
   // Lays out the aligned children, in the order top, bottom, left, right, client.
   void AlignControls();
@@ -123,25 +116,12 @@ class TControl : public TComponent {
 };
 
 // A control that paints itself with a canvas on its window's pixels.
-class TGraphicControl : public TControl {
+class TGraphicControl : public TControl, public TCanvasPainter {
  public:
   explicit TGraphicControl(TControl* parent);
 
-  // Valid while Paint runs.
-  TCanvas* Canvas() { return canvas_; }
-  virtual HPALETTE GetPalette() const { return 0; }
-  // Paints the part area of the control (in its own coordinates) into pixels,
-  // which hold what lies behind it there. Every backend paints through this.
-  void PaintOn(TPixelImage& pixels, const TRect& area);
-  // The same, drawing nothing outside clip (the control's coordinates).
-  void PaintOn(TPixelImage& pixels, const TRect& area, const TRect& clip);
-
  protected:
-  virtual void Paint() {}
   void PaintSelf(TPixelImage& pixels, const TRect& area) override;
-
- private:
-  TCanvas* canvas_ = nullptr;
 };
 
 // Sends every mouse event of the screen to the control's window, until released.
