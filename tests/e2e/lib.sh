@@ -200,3 +200,55 @@ compile_project() {
   wait_for_no_window "Information"
   wait_for_no_window "Lumora - Compiling"
 }
+
+# ---- a Wayland desktop: sway without a screen of its own ----
+
+# start_sway SIZE...: sway on the headless backend with one output per size
+# (WIDTHxHEIGHT), HEADLESS-1, HEADLESS-2, ... side by side left to right. It runs
+# as an unprivileged user with a runtime folder of its own, as sway refuses
+# root; XWayland starts with the first X11 client. sway_run runs in its session.
+start_sway() {
+  chmod 755 "$WORK"
+  install -d -m 700 -o nobody -g nogroup "$WORK/wl-runtime"
+  install -d -m 755 -o nobody -g nogroup "$WORK/home"
+  local config="$WORK/sway.cfg" x=0 n=1 size
+  : >"$config"
+  for size in "$@"; do
+    echo "output HEADLESS-$n resolution $size position $x 0" >>"$config"
+    x=$((x + ${size%x*}))
+    n=$((n + 1))
+  done
+  echo "xwayland enable" >>"$config"
+  chmod 644 "$config"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WLR_BACKENDS=headless \
+    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 PATH=/usr/bin:/bin \
+    sway -c "$config" >"$WORK/sway.log" 2>&1 &
+  CHILD_PIDS+=("$!")
+  wait_until 20 "sway did not start: $(tail -3 "$WORK/sway.log")" sway_up
+  local i
+  for ((i = 2; i <= $#; i++)); do sway_run swaymsg create_output >/dev/null; done
+  sway_outputs_are() { [ "$(sway_run swaymsg -t get_outputs | grep -c '"name": "HEADLESS-')" = "$1" ]; }
+  wait_until 10 "sway did not make $# outputs" sway_outputs_are "$#"
+}
+
+sway_up() {
+  compgen -G "$WORK/wl-runtime/sway-ipc.*.sock" >/dev/null &&
+    compgen -G "$WORK/wl-runtime/wayland-[0-9]" >/dev/null
+}
+
+# sway_run COMMAND...: runs it as sway's user, in sway's session (a Wayland
+# client, or swaymsg).
+sway_run() {
+  local socket display
+  socket=$(compgen -G "$WORK/wl-runtime/sway-ipc.*.sock" | head -1)
+  display=$(basename "$(compgen -G "$WORK/wl-runtime/wayland-[0-9]" | head -1)")
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WAYLAND_DISPLAY="$display" \
+    SWAYSOCK="$socket" PATH=/usr/bin:/bin "$@"
+}
+
+# output_shot OUTPUT FILE: what one of sway's outputs shows.
+output_shot() {
+  sway_run grim -o "$1" - >"$2"
+}
