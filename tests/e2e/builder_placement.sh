@@ -27,8 +27,9 @@ keep_shot() {
 "$BIN/panel_window" 28 >"$WORK/panel" &
 CHILD_PIDS+=("$!")
 panel_up() { [ -s "$WORK/panel" ]; }
-# Openbox may still be reading its theme when it first answers: a generous deadline.
-wait_until 30 "the panel did not come up" panel_up
+# Openbox may still be reading its theme when it first answers, and a machine
+# busy with other tests (the fuzz corpus) slows it further: a generous deadline.
+wait_until 90 "the panel did not come up" panel_up
 work_area() { xprop -root _NET_WORKAREA 2>/dev/null | sed 's/.*= //; s/,//g'; }
 panel_kept() {
   [ "$(work_area | cut -d' ' -f1-4)" = "0 0 $width $((height - 28))" ] && return 0
