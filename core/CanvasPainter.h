@@ -19,10 +19,10 @@ class TCanvasPainter {
  protected:
   ~TCanvasPainter() = default;
   virtual void Paint() {}
-  // On a scaled desktop (ratio above 1) a control may leave a picture out of
-  // Paint, for the backend to draw with every device pixel it has: the picture
-  // at the device's resolution, and its place (control coordinates). nullptr:
-  // Paint draws it all.
+  // On a scaled desktop (the backend asks only where ratio is not 1) a control
+  // may leave a picture out of Paint, for the backend to draw with every device
+  // pixel it has: the picture at the device's resolution, and its place
+  // (control coordinates). nullptr: Paint draws it all.
   virtual const TBitmap* DevicePicture(double ratio, TRect& place) {
     (void)ratio;
     (void)place;

@@ -154,7 +154,7 @@ void TEnhImage::Paint() {
 const TBitmap* TEnhImage::DevicePicture(double ratio, TRect& place) {
   const TRect dest = DrawnRect();
   // A transparent picture or a border keeps the one drawing path.
-  if (ratio == 1.0 || transparent_ || border_ || dest.Width() <= 0 || dest.Height() <= 0) {
+  if (transparent_ || border_ || dest.Width() <= 0 || dest.Height() <= 0) {
     return nullptr;
   }
   place = dest;

@@ -208,7 +208,7 @@ void TGraphicControl::paintEvent(QPaintEvent* event) {
   // On a scaled desktop a picture may be drawn apart, with every device pixel it has.
   const double ratio = PixelRatio();
   TRect place;
-  const TBitmap* apart = DevicePicture(ratio, place);
+  const TBitmap* apart = ratio != 1.0 ? DevicePicture(ratio, place) : nullptr;
   SetPictureApart(apart != nullptr);
   PaintOn(paintBuffer_, Bounds(area.x(), area.y(), area.width(), area.height()));
   SetPictureApart(false);

@@ -142,11 +142,10 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
-void TApplication::FormCreated(TForm* form) {
+void TApplication::MainIfFirst(TForm* form) {
   if (mainForm_ == nullptr) {
     mainForm_ = form;
   }
-  form->DoCreate();
 }
 
 int TApplication::Run() {

@@ -112,7 +112,8 @@ class TApplication final : public TCustomApplication {
   template <class Form>
   Form* CreateForm(Form*& reference) {
     reference = new Form();  // owned by the application's root (Qt parent)
-    FormCreated(reference);
+    MainIfFirst(reference);
+    reference->DoCreate();
     return reference;
   }
 
@@ -156,8 +157,8 @@ class TApplication final : public TCustomApplication {
 
  private:
   friend class TForm;
-  // The first form made becomes the main form; its OnCreate runs.
-  void FormCreated(TForm* form);
+  // The first form made becomes the main form.
+  void MainIfFirst(TForm* form);
   void FormClosed(TForm* form);
   void FormGone(TForm* form);
   void RehomeHelpWindow(QWidget* home);

@@ -34,11 +34,10 @@ TApplication::~TApplication() {
   Application = nullptr;
 }
 
-void TApplication::FormCreated(TTopLevel* form, TFormEvents* events) {
+void TApplication::MainIfFirst(TTopLevel* form) {
   if (forms_.Main() == nullptr) {
     forms_.SetMain(form);
   }
-  events->DoCreate();
 }
 
 TForm* TApplication::MainForm() const {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/Dialogs.h"
-#include "core/FormEvents.h"
 #include "core/Timers.h"
 #include "core/TopLevels.h"
 #include "x11/EventRouter.h"
@@ -27,7 +26,8 @@ class TApplication final : public TCustomApplication {
   template <class Form>
   Form* CreateForm(Form*& reference) {
     reference = new Form();  // owned by the application, as every form made so
-    FormCreated(reference, reference);
+    MainIfFirst(reference);
+    reference->DoCreate();
     return reference;
   }
 
@@ -68,8 +68,8 @@ class TApplication final : public TCustomApplication {
   TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) override;
 
  private:
-  // The first form made becomes the main form; its OnCreate runs.
-  void FormCreated(TTopLevel* form, TFormEvents* events);
+  // The first form made becomes the main form.
+  void MainIfFirst(TTopLevel* form);
   // False when hosted (the host owns the screen) or without a display.
   bool BoxesOnScreen() const;
   void ApplyCursor();

@@ -32,8 +32,6 @@ class TForm : public TControl, public TFormEvents, public TTopLevel, private TWi
 
   // Every mouse event of the screen goes to this window while it is on screen.
   void TakeMouse();
-  // The window's X id (0 while it has none).
-  unsigned long Handle() const { return window_.Handle(); }
 
   // What the application does with its windows.
   TForm* AsForm() override { return this; }

@@ -44,7 +44,6 @@ class TX11Window {
   TX11Window& operator=(const TX11Window&) = delete;
 
   bool OnServer() const { return connection_ != nullptr; }
-  unsigned long Handle() const { return window_; }
   bool Exists() const { return window_ != 0; }
   bool Mapped() const { return mapped_; }
   // The window is a host's, not ours.
