@@ -20,7 +20,9 @@ typed_in_terminal() {
 }
 wait_until 30 "the terminal did not take the keys" typed_in_terminal seen
 
-sway_run "$BIN/layer_probe" 336699 >"$WORK/probe.out" 2>"$WORK/err" &
+# A copy the session's user may run, wherever the build lies.
+install -m 755 "$BIN/layer_probe" "$WORK/layer_probe"
+sway_run "$WORK/layer_probe" 336699 >"$WORK/probe.out" 2>"$WORK/err" &
 probe_pid=$!
 CHILD_PIDS+=("$probe_pid")
 wait_until 20 "the probe did not show on every output" grep -q ready "$WORK/probe.out"

@@ -207,6 +207,7 @@ compile_project() {
 # (WIDTHxHEIGHT), HEADLESS-1, HEADLESS-2, ... side by side left to right. It runs
 # as an unprivileged user with a runtime folder of its own, as sway refuses
 # root; XWayland starts with the first X11 client. sway_run runs in its session.
+# Both run in $WORK: the folder the tests run from may be closed to that user.
 start_sway() {
   chmod 755 "$WORK"
   install -d -m 700 -o nobody -g nogroup "$WORK/wl-runtime"
@@ -221,7 +222,7 @@ start_sway() {
   echo "xwayland enable" >>"$config"
   chmod 644 "$config"
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WLR_BACKENDS=headless \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 PATH=/usr/bin:/bin \
     sway -c "$config" >"$WORK/sway.log" 2>&1 &
   CHILD_PIDS+=("$!")
@@ -244,7 +245,7 @@ sway_run() {
   socket=$(compgen -G "$WORK/wl-runtime/sway-ipc.*.sock" | head -1)
   display=$(basename "$(compgen -G "$WORK/wl-runtime/wayland-[0-9]" | head -1)")
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WAYLAND_DISPLAY="$display" \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WAYLAND_DISPLAY="$display" \
     SWAYSOCK="$socket" PATH=/usr/bin:/bin "$@"
 }
 
