@@ -262,6 +262,12 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
                      " components)");
   }
   CheckBudget(*cinfo, multipleScans);
+  // Grey and colour pictures are decoded straight into 32-bit pixel rows
+  // (0xFFRRGGBB in memory is B, G, R, A): no row to convert afterwards.
+  const bool straight = cinfo->out_color_space != JCS_CMYK;
+  if (straight) {
+    cinfo->out_color_space = JCS_EXT_BGRA;
+  }
   if (!RunProtected(decoder.errors, [&] { jpeg_start_decompress(cinfo); })) {
     decoder.Fail();
   }
@@ -276,7 +282,7 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   TBitmap temporary;
   temporary.SetSize(1, 1);
   temporary.SetSize(stored.X, stored.Y);
-  std::vector<std::uint32_t> decodedRow(shrink ? static_cast<std::size_t>(width) : 0);
+  std::vector<std::uint32_t> decodedRow(shrink && !straight ? static_cast<std::size_t>(width) : 0);
   std::optional<TRowResampler> resampler;
   if (shrink) {
     resampler.emplace(TPoint{width, height}, stored, Rect(0, 0, stored.X, stored.Y),
@@ -285,21 +291,40 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
                       });
   }
 
+  // Rows decoded but not yet in the picture: CMYK ones to convert, and any
+  // to shrink.
+  const bool viaBuffer = !straight || shrink;
+  // Four samples a pixel either way (B, G, R, A or C, M, Y, K).
+  std::vector<std::uint32_t> buffer(viaBuffer ? static_cast<std::size_t>(width) * RowsPerCall : 0);
+  JSAMPROW rows[RowsPerCall] = {};
+  const auto bufferRow = [&buffer, width](int i) {
+    return buffer.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
+  };
+  for (int i = 0; viaBuffer && i < RowsPerCall; ++i) {
+    rows[i] = reinterpret_cast<JSAMPROW>(bufferRow(i));
+  }
+
   // Nothing with a destructor lives in the protected frame: the row buffers
   // and the resampler belong to this one.
   if (!RunProtected(decoder.errors, [&] {
-        JSAMPARRAY rows = (*cinfo->mem->alloc_sarray)(
-            reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-            cinfo->output_width * static_cast<JDIMENSION>(cinfo->output_components), RowsPerCall);
         while (cinfo->output_scanline < cinfo->output_height) {
           const int first = static_cast<int>(cinfo->output_scanline);
+          if (!viaBuffer) {
+            for (int i = 0; i < RowsPerCall; ++i) {
+              rows[i] =
+                  reinterpret_cast<JSAMPROW>(temporary.ScanLine(std::min(first + i, height - 1)));
+            }
+          }
           const int n = static_cast<int>(jpeg_read_scanlines(cinfo, rows, RowsPerCall));
-          for (int i = 0; i < n; ++i) {
+          for (int i = 0; viaBuffer && i < n; ++i) {
+            std::uint32_t* const pixels =
+                straight ? bufferRow(i)
+                         : (shrink ? decodedRow.data() : temporary.ScanLine(first + i));
+            if (!straight) {
+              JpegRowToPixels(cinfo, rows[i], pixels);
+            }
             if (resampler) {
-              JpegRowToPixels(cinfo, rows[i], decodedRow.data());
-              resampler->AddRow(first + i, decodedRow.data());
-            } else {
-              JpegRowToPixels(cinfo, rows[i], temporary.ScanLine(first + i));
+              resampler->AddRow(first + i, pixels);
             }
           }
         }
