@@ -225,7 +225,8 @@ start_sway() {
     env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 PATH=/usr/bin:/bin \
     sway -c "$config" >"$WORK/sway.log" 2>&1 &
-  CHILD_PIDS+=("$!")
+  SWAY_PID=$!
+  CHILD_PIDS+=("$SWAY_PID")
   wait_until 20 "sway did not start: $(tail -3 "$WORK/sway.log")" sway_up
   local i
   for ((i = 2; i <= $#; i++)); do sway_run swaymsg create_output >/dev/null; done
