@@ -15,8 +15,7 @@ install -m 755 "$BIN/pointer_click" "$WORK/pointer_click"
 
 # A keyboard that stays: without one the seat has none between two wtype runs,
 # and a client would get its keyboard only as a wtype's first key goes by.
-sway_run wtype -s 600000 z >/dev/null 2>&1 &
-CHILD_PIDS+=("$!")
+sway_start wtype -s 600000 z
 
 install -m 666 /dev/null "$WORK/typed"
 sway_run foot sh -c "cat > '$WORK/typed'" >/dev/null 2>&1 &
@@ -28,21 +27,19 @@ typed_in_terminal() {
 }
 wait_until 30 "the terminal did not take the keys" typed_in_terminal seen
 
-# start_probe [--box TEXT]: the probe, up on every output; sets runner (whose
-# status is the probe's) and probe_pid.
+# start_probe [--box TEXT]: the probe, up on every output; sets probe_pid.
 start_probe() {
-  sway_run "$WORK/probe" "$@" 336699 ff0000 >"$WORK/probe.out" 2>"$WORK/err" &
-  runner=$!
-  CHILD_PIDS+=("$runner")
+  : >"$WORK/probe.out"
+  sway_start "$WORK/probe" "$@" 336699 ff0000 >"$WORK/probe.out" 2>"$WORK/err"
+  probe_pid=$STARTED_PID
   wait_until 20 "the probe did not show: $(cat "$WORK/probe.out")" \
     grep -q "^ready 1600 768" "$WORK/probe.out"
-  probe_pid=$(pgrep -f "^$WORK/probe " | head -1)
 }
 probe_ended() { ! kill -0 "$probe_pid" 2>/dev/null; }
 # expect_end WHAT: the probe has ended with status 0.
 expect_end() {
   wait_until 10 "the probe did not end on $1" probe_ended
-  wait "$runner" || fail "the probe ended on $1 with status $?"
+  wait "$probe_pid" || fail "the probe ended on $1 with status $?"
 }
 
 # covers OUTPUT WIDTH HEIGHT SQUARE: the output in blue, but for the red
@@ -95,4 +92,5 @@ expect_end "a key after the box"
 start_probe
 kill -TERM "$SWAY_PID"
 expect_end "the compositor's end"
+grep -q "^signal" "$WORK/probe.out" && fail "sway's end came to the probe as a signal"
 echo "PASS wayland_window"

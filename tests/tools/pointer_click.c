@@ -11,7 +11,7 @@
 #include <time.h>
 #include <wayland-client.h>
 
-#include "wlr-virtual-pointer-unstable-v1-client.h"
+#include <wlr-virtual-pointer-unstable-v1-client.h>
 
 static struct zwlr_virtual_pointer_manager_v1* manager;
 static struct wl_seat* seat;
