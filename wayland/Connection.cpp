@@ -87,8 +87,10 @@ void TOutput::FollowLogicalPlace(zxdg_output_manager_v1* manager) {
 }
 
 void TOutput::Done() {
-  if (pending_.ModeSize.X <= 0 || pending_.ModeSize.Y <= 0) {
-    return;  // not described yet
+  // Not described yet; an output whose logical place was asked for waits for
+  // it, so that the desktop is not laid out once without it.
+  if (pending_.ModeSize.X <= 0 || pending_.ModeSize.Y <= 0 || (logical_ && !pending_.Logical)) {
+    return;
   }
   info_ = pending_;
   ready_ = true;

@@ -6,7 +6,8 @@
 # and does not reach the terminal that had the focus; a click ends it and
 # comes at its place in the desktop; SIGTERM ends it with status 0, and so
 # does the compositor going away. Its message box shows over the first output
-# and Enter closes it.
+# and Enter closes it. An output added while it runs is covered too. (sway 1.7
+# cannot take a headless output away: `disable` keeps its global.)
 source "$(dirname "$0")/lib.sh"
 shot="$BIN/shot_probe"
 start_sway 800x600 800x768
@@ -43,16 +44,16 @@ expect_end() {
 }
 
 # covers OUTPUT WIDTH HEIGHT SQUARE: the output in blue, but for the red
-# square's part where SQUARE ("LEFT TOP RIGHT BOTTOM") says.
+# square's part where SQUARE ("LEFT TOP RIGHT BOTTOM PIXELS") says.
 covers() {
   output_shot "$1" "$WORK/$1.png" &&
     [ "$("$shot" "$WORK/$1.png" 000000 336699 | cut -d' ' -f1-4)" = "0 0 $2 $3" ] &&
-    [ "$("$shot" "$WORK/$1.png" 000000 ff0000 | cut -d' ' -f1-5)" = "$4 20000" ]
+    [ "$("$shot" "$WORK/$1.png" 000000 ff0000 | cut -d' ' -f1-5)" = "$4" ]
 }
 
 start_probe
-wait_until 20 "the probe does not cover the first output" covers HEADLESS-1 800 600 "700 284 800 484"
-wait_until 20 "the probe does not cover the second output" covers HEADLESS-2 800 768 "0 284 100 484"
+wait_until 20 "the probe does not cover the first output" covers HEADLESS-1 800 600 "700 284 800 484 20000"
+wait_until 20 "the probe does not cover the second output" covers HEADLESS-2 800 768 "0 284 100 484 20000"
 sway_run wtype x
 expect_end "a key"
 wait_until 10 "the terminal did not get the focus back" typed_in_terminal after
@@ -83,13 +84,19 @@ box_shown() {
 wait_until 20 "no box in the middle of the first output" box_shown
 sway_run wtype -k Return
 wait_until 10 "Enter did not close the box" grep -q "^box closed" "$WORK/probe.out"
-wait_until 20 "the box's place was not painted again" covers HEADLESS-1 800 600 "700 284 800 484"
+wait_until 20 "the box's place was not painted again" covers HEADLESS-1 800 600 "700 284 800 484 20000"
 probe_ended && fail "Enter on the box ended the probe too"
 sway_run wtype x
 expect_end "a key after the box"
 
-# The compositor going away ends it in order.
+# An output added while it runs (1920x1080, right of the others) is covered
+# too, and the desktop grows: the square, at its new centre, lies on it whole.
 start_probe
+sway_run swaymsg create_output >/dev/null
+wait_until 10 "the desktop did not grow" grep -q "^resized 3520 1080" "$WORK/probe.out"
+wait_until 20 "the new output is not covered" covers HEADLESS-3 1920 1080 "60 440 260 640 40000"
+
+# The compositor going away ends it in order.
 kill -TERM "$SWAY_PID"
 expect_end "the compositor's end"
 grep -q "^signal" "$WORK/probe.out" && fail "sway's end came to the probe as a signal"
