@@ -209,9 +209,9 @@ class TWaylandSystem final : public TWindowSystem,
 
   void Mouse(wl_surface* surface, TMouseAction action, TMouseButton button, TShiftState shift,
              TPoint at) override {
-    TWaylandWindow* const window = WindowOf(surface);
+    TWaylandWindow* const window = surface != nullptr ? WindowOf(surface) : nullptr;
     if (window == nullptr) {
-      return;
+      return;  // over no surface of ours, its place is no place of the desktop
     }
     const TPoint origin = window->OriginOf(surface);
     const TPoint onDesktop{at.X + origin.X, at.Y + origin.Y};

@@ -89,6 +89,21 @@ probe_ended && fail "Enter on the box ended the probe too"
 sway_run wtype x
 expect_end "a key after the box"
 
+# Before any window of its own is there, the box shows on a black desktop
+# of the window system's; once it is closed the window comes.
+sway_start "$WORK/probe" --box-alone "Probe message" 336699 ff0000 >"$WORK/probe.out" 2>"$WORK/err"
+probe_pid=$STARTED_PID
+box_alone() {
+  output_shot HEADLESS-1 "$WORK/alone.png" && [ "$(pixel "$WORK/alone.png" 400 300)" != "0,0,0" ] &&
+    [ "$(pixel "$WORK/alone.png" 10 10)" = "0,0,0" ]
+}
+wait_until 20 "no box on a black desktop" box_alone
+sway_run wtype -k Return
+wait_until 20 "the window did not come after the box" grep -q "^ready 1600 768" "$WORK/probe.out"
+wait_until 20 "the window does not cover the first output" covers HEADLESS-1 800 600 "700 284 800 484 20000"
+sway_run wtype x
+expect_end "a key after the lone box"
+
 # An output added while it runs (1920x1080, right of the others) is covered
 # too, and the desktop grows: the square, at its new centre, lies on it whole.
 start_probe

@@ -2,8 +2,10 @@
 // whole desktop in one colour, with a 200 x 200 square of another at the
 // desktop's centre. It prints "ready" once the window is on every output,
 // what it hears ("key VK CHAR", "mouse down|up BUTTON X Y"), and ends with
-// status 0 on the first key or click, or on SIGTERM.
-//   wayland_window_probe [--box TEXT] RRGGBB RRGGBB
+// status 0 on the first key or click, or on SIGTERM. With --box it shows a
+// message box over the window first; with --box-alone before the window is
+// there.
+//   wayland_window_probe [--box TEXT | --box-alone TEXT] RRGGBB RRGGBB
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -131,12 +133,15 @@ int SignalDescriptor() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string boxText;
-  if (args.size() >= 2 && args[0] == "--box") {
+  bool boxAlone = false;
+  if (args.size() >= 2 && (args[0] == "--box" || args[0] == "--box-alone")) {
+    boxAlone = args[0] == "--box-alone";
     boxText = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.size() != 2) {
-    std::fprintf(stderr, "usage: wayland_window_probe [--box TEXT] RRGGBB RRGGBB\n");
+    std::fprintf(stderr,
+                 "usage: wayland_window_probe [--box TEXT | --box-alone TEXT] RRGGBB RRGGBB\n");
     return 2;
   }
   const int signals = SignalDescriptor();
@@ -146,18 +151,24 @@ int main(int argc, char** argv) {
     return 3;
   }
   TProbe probe(*system, PixelOfHex(args[0].c_str()), PixelOfHex(args[1].c_str()));
-  probe.Show();
   bool running = true;
-  if (!boxText.empty()) {
-    while (running && !probe.Mapped()) {
-      running = probe.Turn(signals);
-    }
+  const auto showBox = [&] {
     std::printf("box\n");
     std::fflush(stdout);
     const TMessageBoxRequest request{"Probe", boxText, TMsgDlgType::mtError, mbOK, 0};
     system->ShowMessageBox(request, [&] { return running = running && probe.Turn(signals); });
     std::printf("box closed\n");
     std::fflush(stdout);
+  };
+  if (boxAlone) {
+    showBox();
+  }
+  probe.Show();
+  if (!boxText.empty() && !boxAlone) {
+    while (running && !probe.Mapped()) {
+      running = probe.Turn(signals);
+    }
+    showBox();
   }
   while (running && !probe.Done()) {
     running = probe.Turn(signals);
