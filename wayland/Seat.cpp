@@ -111,9 +111,9 @@ void TSeat::Capabilities(std::uint32_t capabilities) {
   }
 }
 
-void TSeat::HideCursor(std::uint32_t serial) {
+void TSeat::SetCursor(std::uint32_t serial, wl_surface* image) {
   if (pointer_) {
-    wl_pointer_set_cursor(pointer_.get(), serial, nullptr, 0, 0);
+    wl_pointer_set_cursor(pointer_.get(), serial, image, 0, 0);
   }
 }
 

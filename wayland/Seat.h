@@ -28,8 +28,9 @@ class TSeat {
   TSeat(const TSeat&) = delete;
   TSeat& operator=(const TSeat&) = delete;
 
-  // No cursor over the surface the pointer entered with serial.
-  void HideCursor(std::uint32_t serial);
+  // The cursor over the surface the pointer entered with serial: image (its
+  // hot spot at 0,0), or none with nullptr.
+  void SetCursor(std::uint32_t serial, wl_surface* image);
   // The surface the pointer is over now, and the serial it came with.
   wl_surface* PointerSurface() const { return pointerSurface_; }
   std::uint32_t PointerSerial() const { return pointerSerial_; }

@@ -26,7 +26,7 @@ class TFd {
 }  // namespace
 
 std::unique_ptr<TShmBuffer> TShmBuffer::Make(wl_shm* shm, TPoint size,
-                                             std::function<void()> released) {
+                                             std::function<void()> released, bool alpha) {
   if (size.X <= 0 || size.Y <= 0 || size.X > 32768 || size.Y > 32768) {
     return nullptr;
   }
@@ -41,8 +41,8 @@ std::unique_ptr<TShmBuffer> TShmBuffer::Make(wl_shm* shm, TPoint size,
     return nullptr;
   }
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd.Get(), static_cast<std::int32_t>(bytes));
-  wl_buffer* buffer =
-      wl_shm_pool_create_buffer(pool, 0, size.X, size.Y, stride, WL_SHM_FORMAT_XRGB8888);
+  wl_buffer* buffer = wl_shm_pool_create_buffer(
+      pool, 0, size.X, size.Y, stride, alpha ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);  // the buffer keeps the memory
   return std::make_unique<TShmBuffer>(TKey{}, TMapping{data, bytes}, buffer, size,
                                       std::move(released));

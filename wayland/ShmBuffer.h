@@ -1,5 +1,6 @@
 // One picture the compositor can show: pixels in shared memory (XRGB8888,
-// which is our 0xFFRRGGBB as it is), with what it lacks since it was last drawn.
+// which is our 0xFFRRGGBB as it is, or with alpha ARGB8888), with what it
+// lacks since it was last drawn.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class TShmBuffer {
  public:
   // nullptr when the memory cannot be had. released runs when the compositor
   // gives the buffer back.
-  static std::unique_ptr<TShmBuffer> Make(wl_shm* shm, TPoint size, std::function<void()> released);
+  static std::unique_ptr<TShmBuffer> Make(wl_shm* shm, TPoint size, std::function<void()> released,
+                                          bool alpha = false);
   ~TShmBuffer();
   TShmBuffer(const TShmBuffer&) = delete;
   TShmBuffer& operator=(const TShmBuffer&) = delete;

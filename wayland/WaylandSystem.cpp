@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "wayland/Cursor.h"
 #include "wayland/Window.h"
 
 namespace {
@@ -144,6 +145,7 @@ class TWaylandSystem final : public TWindowSystem,
     box_ = MakeBox(request);
     boxDone_ = false;
     InvalidateEverywhere(box_->Place);
+    CursorChanged();  // the box is clicked with the pointer
     PaintBackdrop();
     // A signal that ends the saver ends the box too.
     while (!boxDone_ && !Gone() && handleMessage()) {
@@ -153,6 +155,7 @@ class TWaylandSystem final : public TWindowSystem,
     boxDone_ = outerDone;
     backdrop_.reset();
     InvalidateEverywhere(place);
+    CursorChanged();
     return (request.Buttons & mbOK) != 0       ? mrOk
            : (request.Buttons & mbCancel) != 0 ? mrCancel
                                                : mrOk;
@@ -165,6 +168,11 @@ class TWaylandSystem final : public TWindowSystem,
   const TWaylandConnection& Connection() const override { return *connection_; }
   const TShownBox* Box() const override { return box_.get(); }
   void WindowGoing(TWaylandWindow& window) override { std::erase(windows_, &window); }
+  void CursorChanged() override {
+    if (const TSeat* seat = connection_->Seat()) {
+      ApplyCursor(seat->PointerSurface(), seat->PointerSerial());
+    }
+  }
 
   // ---- TConnectionEvents ----
   void OutputChanged(TOutput& output) override {
@@ -227,11 +235,25 @@ class TWaylandSystem final : public TWindowSystem,
   }
 
   void PointerEntered(wl_surface* surface, std::uint32_t serial) override {
-    TWaylandWindow* const window = WindowOf(surface);
+    ApplyCursor(surface, serial);
+  }
+
+  // Over a surface of ours: the arrow while the box shows or where the
+  // window's cursor is not hidden, else none.
+  void ApplyCursor(wl_surface* surface, std::uint32_t serial) {
     TSeat* const seat = connection_->Seat();
-    if (window != nullptr && window->CursorHidden() && seat != nullptr) {
-      seat->HideCursor(serial);
+    TWaylandWindow* const window = surface != nullptr ? WindowOf(surface) : nullptr;
+    if (seat == nullptr || window == nullptr) {
+      return;
     }
+    if (box_ == nullptr && window->CursorHidden()) {
+      seat->SetCursor(serial, nullptr);
+      return;
+    }
+    if (arrow_ == nullptr) {
+      arrow_ = std::make_unique<TArrowCursor>(connection_->Compositor(), connection_->Shm());
+    }
+    seat->SetCursor(serial, arrow_->Surface());
   }
 
   // The window the surface is one of; for a key that came to no surface, the
@@ -281,6 +303,7 @@ class TWaylandSystem final : public TWindowSystem,
   std::vector<TWaylandWindow*> windows_;
   std::unique_ptr<TBackdrop> backdrop_;
   std::unique_ptr<TShownBox> box_;
+  std::unique_ptr<TArrowCursor> arrow_;
   bool boxDone_ = false;
   TPoint desktop_;
   bool gone_ = false;

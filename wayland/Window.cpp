@@ -46,11 +46,8 @@ void TWaylandWindow::SetTitle(const std::string& caption) {
 
 void TWaylandWindow::ApplyCursor(bool hidden) {
   cursorHidden_ = hidden;
-  // Shown again it would need a cursor image of our own: it stays as the
-  // compositor has it, which over the saver's surfaces is none.
-  TSeat* const seat = host_ != nullptr ? host_->Connection().Seat() : nullptr;
-  if (hidden && seat != nullptr && Owns(seat->PointerSurface())) {
-    seat->HideCursor(seat->PointerSerial());
+  if (host_ != nullptr) {
+    host_->CursorChanged();
   }
 }
 

@@ -18,6 +18,8 @@ class TWindowHost {
   // The message box showing now, or nullptr.
   virtual const TShownBox* Box() const = 0;
   virtual void WindowGoing(TWaylandWindow& window) = 0;
+  // A window's cursor is hidden or shown now.
+  virtual void CursorChanged() = 0;
 
  protected:
   ~TWindowHost() = default;
