@@ -1,7 +1,8 @@
 // One window's surface on one output: an overlay layer where the compositor
 // offers the layer shell, else a full-screen toplevel. It shows that output's
 // part of the window's pixels through two shared-memory buffers, one frame
-// at a time as the compositor asks for them.
+// at a time as the compositor asks for them. The buffers are at scale 1, the
+// output's logical size: on a scaled (HiDPI) output the compositor enlarges them.
 #pragma once
 
 #include <array>

@@ -34,7 +34,8 @@ class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
   bool Exists() const override { return created_; }
   bool Mapped() const override { return mapped_; }
 
-  // The window covers the desktop, whatever bounds say: one surface on every output.
+  // The window covers the desktop, whatever bounds say. Map gives it one
+  // surface on every output (as an X11 window shows once mapped).
   void Create(const TRect& bounds, const std::string& caption, bool ownPlace) override;
   void Destroy() override;
   void Map() override;
