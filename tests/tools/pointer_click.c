@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "pointer_click: no Wayland compositor\n");
     return 2;
   }
-  wl_registry_add_listener(wl_display_get_registry(display), &registry_listener, NULL);
+  struct wl_registry* registry = wl_display_get_registry(display);
+  wl_registry_add_listener(registry, &registry_listener, NULL);
   wl_display_roundtrip(display);
   if (manager == NULL) {
     fprintf(stderr, "pointer_click: the compositor offers no virtual pointer\n");
@@ -70,6 +71,11 @@ int main(int argc, char** argv) {
   zwlr_virtual_pointer_v1_frame(pointer);
   wl_display_roundtrip(display);
   zwlr_virtual_pointer_v1_destroy(pointer);
+  zwlr_virtual_pointer_manager_v1_destroy(manager);
+  if (seat != NULL) {
+    wl_seat_destroy(seat);
+  }
+  wl_registry_destroy(registry);
   wl_display_roundtrip(display);
   wl_display_disconnect(display);
   return 0;
