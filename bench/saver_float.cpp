@@ -1,6 +1,6 @@
 // Runs the saver's window and engine for a while on the current display and
 // reports what it achieved: the same form, engine and layer as a saver file,
-// with a counter on the step timer. Built twice: on the saver's X11 backend
+// with a counter on the step timer. Built twice: on the saver's own window classes
 // and, for comparison, on the builder's Qt backend.
 //   saver_float SAVER_FILE SECONDS
 // prints: STEPS_ASKED_PER_S ACHIEVED_PER_S CPU_SHARE PEAK_RSS_KIB START_TO_PICTURE_MS

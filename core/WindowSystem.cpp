@@ -19,7 +19,7 @@ TRect Union(const TRect& a, const TRect& b) {
 
 void TNativeWindow::Create(const TRect&, const std::string&, bool) {}
 
-bool TNativeWindow::Adopt(unsigned long, TRect&) {
+bool TNativeWindow::Adopt(TRect&) {
   return false;
 }
 

@@ -55,8 +55,9 @@ class TNativeWindow {
   // A top-level window of our own. A borderless full-screen one (ownPlace) is
   // placed above every other window by us, and takes the keyboard itself.
   virtual void Create(const TRect& bounds, const std::string& caption, bool ownPlace);
-  // A host's window (X11 only): its size goes to bounds; false when it is gone.
-  virtual bool Adopt(unsigned long host, TRect& bounds);
+  // Shows in the window of the host the system was opened for (a screen-saver
+  // host on X11): its size goes to bounds; false when it is gone.
+  virtual bool Adopt(TRect& bounds);
   virtual void Destroy() {}
   virtual void Map() {}
   virtual void Unmap() {}
@@ -70,8 +71,7 @@ class TNativeWindow {
   void PaintNow(int width, int height, bool visible);
   // Paints what changed if the last frame is old enough; else says when to
   // come back (time_point::max() when nothing waits).
-  virtual Clock::time_point PaintIfDue(Clock::time_point now, int width, int height,
-                                       bool visible);
+  virtual Clock::time_point PaintIfDue(Clock::time_point now, int width, int height, bool visible);
 
   // The keyboard (and with capture the mouse too), once the window is on screen.
   virtual void TakeInput(bool capture);
@@ -115,6 +115,9 @@ class TWindowSystem {
   virtual void Sync() = 0;
   // The show has lost its place: the host's window or the compositor went.
   virtual bool Gone() const = 0;
+  // The main form shows in another program's window (Adopt), which owns the
+  // screen and the input: no box of ours goes over it.
+  virtual bool Hosted() const { return false; }
 
   // Shows the box above the show and takes the input until Enter, Esc or a
   // click on OK closes it; handleMessage waits for and handles the next

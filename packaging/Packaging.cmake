@@ -55,8 +55,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
  Lumora's builder lets you choose up to ten BMP or JPEG pictures, show them at
  random places or floating across the screen, set the timing, speed and
  background colour, preview the result and compile it into one screen saver
- file. The saver runs on any X11 desktop with only libc and libX11, covers
- every monitor, and can be run by XScreenSaver, xss-lock or xautolock.
+ file. The saver runs on any X11 or Wayland desktop with only libc and
+ libX11 (libwayland-client is loaded when a Wayland session is found), covers
+ every monitor, and can be run by XScreenSaver, xss-lock, xautolock or swayidle.
  lumora --compile makes a saver from a project without a window.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -65,5 +66,5 @@ set(CPACK_STRIP_FILES ON)  # the builder only: LUMORA.BIN is installed as a plai
 # The libraries the programs link (Qt with its X11 plugin, libjpeg, libX11)
 # become the package's dependencies through dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xss-lock | xautolock")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xss-lock | xautolock | swayidle")
 include(CPack)

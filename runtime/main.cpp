@@ -12,6 +12,21 @@
 #include "platform/Backend.h"
 #include "runtime/ssheadF.h"
 
+namespace {
+
+// What the environment names, for the user who wonders why nothing showed.
+std::string DisplayNames() {
+  std::string names;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    names +=
+        std::string(names.empty() ? "" : ", ") + variable + "=" + (value != nullptr ? value : "");
+  }
+  return names;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   RegisterPictureFormats();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
@@ -29,17 +44,16 @@ int main(int argc, char** argv) {
   }
   TApplication application(argc, argv);
   application.Title = "Lumora screen saver";
-  // Without a display the show would run where no one sees it, and never end.
-  if (application.Connection() == nullptr) {
-    const char* display = std::getenv("DISPLAY");
-    WriteErrorLine(application.Title + ": no X display to show the screen saver on (DISPLAY=" +
-                   (display != nullptr ? display : "") + ")");
-    return 1;
-  }
   if (request.Place == ssheadF::TShowPlace::HostWindow) {
     application.HostIn(request.HostWindow);
   } else if (request.Place == ssheadF::TShowPlace::RootWindow) {
-    application.HostIn(application.RootWindowId());
+    application.HostInRoot();
+  }
+  // Without a display the show would run where no one sees it, and never end.
+  if (!application.OnScreen()) {
+    WriteErrorLine(application.Title + ": no display to show the screen saver on (" +
+                   DisplayNames() + ")");
+    return 1;
   }
   // The pack first: the window is built on its settings. A saver that cannot
   // show its pack says so once and ends, before any window shows.

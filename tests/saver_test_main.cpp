@@ -1,5 +1,5 @@
-// Runs the saver's tests on its own X11 backend, inside its application object,
-// without a display: the windows live in memory only.
+// Runs the saver's tests on its own window classes, inside its application object,
+// without a display or compositor: the windows live in memory only.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   ::testing::InitGoogleTest(&argc, argv);
   RegisterPictureFormats();  // as the saver's start-up does
   TApplication application(argc, argv);

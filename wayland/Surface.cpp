@@ -166,8 +166,8 @@ void TOutputSurface::Draw(TShmBuffer& buffer, const TPixelImage& pixels, const T
                 static_cast<std::size_t>(source.Width()) * sizeof(std::uint32_t));
   }
   if (box != nullptr) {
-    box->Face.Draw(buffer.Pixels(), buffer.Stride(), box->Place, {place.Left, place.Top},
-                   Moved(copy, place.Left, place.Top));
+    box->Face.Draw(buffer.Pixels(), buffer.Stride(), Bounds(0, 0, size_.X, size_.Y),
+                   {box->Place.Left - place.Left, box->Place.Top - place.Top}, copy);
   }
   buffer.Drawn();
 }

@@ -2,8 +2,6 @@
 
 #include <X11/keysym.h>
 
-#include <algorithm>
-
 #include "core/Keys.h"
 #include "x11/Display.h"
 #include "x11/EventRouter.h"
@@ -24,135 +22,90 @@ constexpr TNativeKeys X11Keys{XK_F1, NamedKeys};
 constexpr TNativeShift X11Shift{ShiftMask,   ControlMask, Mod1Mask,
                                 Button1Mask, Button2Mask, Button3Mask};
 
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.Width() <= 0 || a.Height() <= 0) {
-    return b;
-  }
-  if (b.Width() <= 0 || b.Height() <= 0) {
-    return a;
-  }
-  return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-              std::max(a.Bottom, b.Bottom));
-}
-
 }  // namespace
 
-TX11Window::TX11Window(XConnection* connection, TEventRouter* router, TWindowEvents& events)
-    : connection_(connection), router_(router), events_(events) {}
+TX11Window::TX11Window(XConnection& connection, TEventRouter& router, TWindowEvents& events)
+    : TNativeWindow(events), connection_(connection), router_(router) {}
 
 TX11Window::~TX11Window() {
   Destroy();
 }
 
 void TX11Window::Create(const TRect& bounds, const std::string& caption, bool ownPlace) {
-  if (connection_ == nullptr || window_ != 0) {
+  if (window_ != 0) {
     return;
   }
   ownPlace_ = ownPlace;
-  window_ = connection_->MakeWindow(bounds, caption, ownPlace);
-  router_->ListenTo(window_, [this](const XEvent& event) { HandleEvent(event); });
+  window_ = connection_.MakeWindow(bounds, caption, ownPlace);
+  router_.ListenTo(window_, [this](const XEvent& event) { HandleEvent(event); });
 }
 
-bool TX11Window::Adopt(unsigned long host, TRect& bounds) {
-  if (connection_ == nullptr || window_ != 0) {
+bool TX11Window::Adopt(TRect& bounds) {
+  if (window_ != 0 || connection_.host == 0) {
     return false;
   }
-  window_ = host;
+  window_ = connection_.host;
   hosted_ = true;
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(connection_->display, window_, &attributes) == 0 ||
-      connection_->hostGone) {
-    connection_->hostGone = true;
+  if (XGetWindowAttributes(connection_.display, window_, &attributes) == 0 ||
+      connection_.hostGone) {
+    connection_.hostGone = true;
     return false;
   }
-  XSelectInput(connection_->display, window_, ExposureMask | StructureNotifyMask);
+  XSelectInput(connection_.display, window_, ExposureMask | StructureNotifyMask);
   bounds = Bounds(0, 0, attributes.width, attributes.height);
   mapped_ = attributes.map_state == IsViewable;
-  router_->ListenTo(window_, [this](const XEvent& event) { HandleEvent(event); });
+  router_.ListenTo(window_, [this](const XEvent& event) { HandleEvent(event); });
   return true;
 }
 
 void TX11Window::Destroy() {
-  if (connection_ == nullptr || window_ == 0) {
+  if (window_ == 0) {
     return;
   }
-  router_->StopListening(window_);
+  router_.StopListening(window_);
   if (hosted_) {
-    XSelectInput(connection_->display, window_, NoEventMask);
+    XSelectInput(connection_.display, window_, NoEventMask);
   } else {
-    XDestroyWindow(connection_->display, window_);
+    XDestroyWindow(connection_.display, window_);
   }
-  XFlush(connection_->display);
+  XFlush(connection_.display);
   window_ = 0;
   mapped_ = false;
 }
 
 void TX11Window::Map() {
-  if (connection_ == nullptr || window_ == 0 || hosted_) {
+  if (window_ == 0 || hosted_) {
     return;
   }
-  XMapRaised(connection_->display, window_);
-  XFlush(connection_->display);
+  XMapRaised(connection_.display, window_);
+  XFlush(connection_.display);
 }
 
 void TX11Window::Unmap() {
-  if (connection_ == nullptr || window_ == 0 || hosted_) {
+  if (window_ == 0 || hosted_) {
     return;
   }
-  XUnmapWindow(connection_->display, window_);
-  XFlush(connection_->display);
+  XUnmapWindow(connection_.display, window_);
+  XFlush(connection_.display);
   mapped_ = false;
 }
 
 void TX11Window::SetTitle(const std::string& caption) {
-  if (connection_ != nullptr && window_ != 0) {
-    connection_->SetTitle(window_, caption);
+  if (window_ != 0) {
+    connection_.SetTitle(window_, caption);
   }
 }
 
-void TX11Window::Invalidate(const TRect& rect) {
-  dirty_ = Union(dirty_, rect);
-}
-
-void TX11Window::PaintNow(int width, int height, bool visible) {
-  if (!PaintPending()) {
-    return;
-  }
-  const TRect dirty = dirty_;
-  dirty_ = TRect{};
-  frames_.Painted(Clock::now());
-  if (connection_ == nullptr || !mapped_ || !visible) {
-    return;  // nothing on screen to paint
-  }
-  if (pixels_.Width() != width || pixels_.Height() != height) {
-    pixels_ = TPixelImage(width, height);
-  }
-  // A picture passing the window's edge leaves a changed area partly outside it.
-  const TRect inside = Intersection(dirty, Rect(0, 0, width, height));
-  if (inside.Width() <= 0) {
-    return;
-  }
-  events_.WindowPaint(pixels_, inside);
-  connection_->PutPixels(window_, pixels_, inside);
-}
-
-TX11Window::Clock::time_point TX11Window::PaintIfDue(Clock::time_point now, int width, int height,
-                                                     bool visible) {
-  if (!PaintPending()) {
-    return Clock::time_point::max();
-  }
-  if (!frames_.Due(now)) {
-    return frames_.NextFrame();
-  }
-  PaintNow(width, height, visible);
-  return Clock::time_point::max();
+void TX11Window::Present(const TPixelImage& pixels, const TRect& area) {
+  connection_.PutPixels(window_, pixels, area);
 }
 
 void TX11Window::TakeInput(bool capture) {
-  if (connection_ == nullptr || !mapped_ || hosted_) {
+  if (!mapped_ || hosted_) {
     return;  // taken once the window is on screen; a host keeps the input itself
   }
-  Display* const display = connection_->display;
+  Display* const display = connection_.display;
   if (capture) {
     XGrabPointer(display, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
@@ -165,19 +118,17 @@ void TX11Window::TakeInput(bool capture) {
 }
 
 void TX11Window::ReleasePointer() {
-  if (connection_ != nullptr) {
-    XUngrabPointer(connection_->display, CurrentTime);
-  }
+  XUngrabPointer(connection_.display, CurrentTime);
 }
 
 void TX11Window::ApplyCursor(bool hidden) {
-  if (connection_ == nullptr || window_ == 0 || hosted_) {
+  if (window_ == 0 || hosted_) {
     return;  // a host's pointer is the host's
   }
   if (hidden) {
-    XDefineCursor(connection_->display, window_, connection_->blank);
+    XDefineCursor(connection_.display, window_, connection_.blank);
   } else {
-    XUndefineCursor(connection_->display, window_);
+    XUndefineCursor(connection_.display, window_);
   }
 }
 
@@ -189,18 +140,18 @@ void TX11Window::HandleEvent(const XEvent& event) {
       break;
     case MapNotify:
       mapped_ = true;
-      events_.WindowMapped();
+      Events().WindowMapped();
       break;
     case DestroyNotify:
       if (hosted_) {
-        connection_->hostGone = true;  // the host took its window away
+        connection_.hostGone = true;  // the host took its window away
       }
       break;
     case UnmapNotify:
       mapped_ = false;
       break;
     case ConfigureNotify:
-      events_.WindowResized(event.xconfigure.width, event.xconfigure.height);
+      Events().WindowResized(event.xconfigure.width, event.xconfigure.height);
       break;
     case KeyPress:
       KeyPressed(event);
@@ -211,8 +162,8 @@ void TX11Window::HandleEvent(const XEvent& event) {
       MouseEvent(event);
       break;
     case ClientMessage:
-      if (static_cast<Atom>(event.xclient.data.l[0]) == connection_->deleteWindow) {
-        events_.WindowCloseAsked();
+      if (static_cast<Atom>(event.xclient.data.l[0]) == connection_.deleteWindow) {
+        Events().WindowCloseAsked();
       }
       break;
     default:
@@ -225,9 +176,9 @@ void TX11Window::KeyPressed(const XEvent& event) {
   char text[8] = {};
   KeySym symbol = NoSymbol;
   const int length = XLookupString(&key, text, sizeof text, &symbol, nullptr);
-  events_.WindowKey(VirtualKeyOf(static_cast<int>(symbol), X11Keys),
-                    ShiftStateOf(key.state, X11Shift),
-                    length > 0 ? std::optional<char>(text[0]) : std::nullopt);
+  Events().WindowKey(VirtualKeyOf(static_cast<int>(symbol), X11Keys),
+                     ShiftStateOf(key.state, X11Shift),
+                     length > 0 ? std::optional<char>(text[0]) : std::nullopt);
 }
 
 void TX11Window::MouseEvent(const XEvent& event) {
@@ -237,7 +188,7 @@ void TX11Window::MouseEvent(const XEvent& event) {
   const TShiftState shift =
       ShiftStateOf(motion ? event.xmotion.state : event.xbutton.state, X11Shift);
   if (motion) {
-    events_.WindowMouse(TMouseAction::Move, TMouseButton::mbLeft, shift, at);
+    Events().WindowMouse(TMouseAction::Move, TMouseButton::mbLeft, shift, at);
     return;
   }
   if (event.xbutton.button > 3) {
@@ -246,6 +197,6 @@ void TX11Window::MouseEvent(const XEvent& event) {
   const TMouseButton button = event.xbutton.button == 3   ? TMouseButton::mbRight
                               : event.xbutton.button == 2 ? TMouseButton::mbMiddle
                                                           : TMouseButton::mbLeft;
-  events_.WindowMouse(event.type == ButtonPress ? TMouseAction::Down : TMouseAction::Up, button,
-                      shift, at);
+  Events().WindowMouse(event.type == ButtonPress ? TMouseAction::Down : TMouseAction::Up, button,
+                       shift, at);
 }

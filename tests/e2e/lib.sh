@@ -2,6 +2,9 @@
 set -euo pipefail
 
 : "${BIN:?BIN must name the bin folder of a build}"
+# The X tests run on their own X server even from a Wayland session, where the
+# saver would choose the session's compositor. The Wayland tests name theirs.
+unset WAYLAND_DISPLAY
 WORK=$(mktemp -d /tmp/lumora-e2e.XXXXXX)
 XVFB_PID=""
 CHILD_PIDS=()

@@ -1,41 +1,88 @@
 #!/usr/bin/env bash
-# The saver on a Wayland desktop: sway with two outputs of different sizes,
-# the saver started by the compositor as a desktop's idle hook starts it. It
-# covers both outputs with its background, shows its picture, and ends in order
-# on SIGTERM.
+# The saver on a Wayland desktop, on the compositor itself: sway with two
+# outputs of different sizes and a terminal that had the focus, writing what
+# it gets to a file. Started by the compositor, the saver covers both outputs
+# with its background and picture; keys typed at it end it with status 0 and
+# never reach the terminal; a click ends it, SIGTERM ends it, and swayidle
+# starts it when the session is idle.
 source "$(dirname "$0")/lib.sh"
 probe="$BIN/shot_probe"
 start_sway 800x600 1024x768
 
+install -m 666 /dev/null "$WORK/typed"
+sway_run foot sh -c "cat > '$WORK/typed'" >/dev/null 2>&1 &
+CHILD_PIDS+=("$!")
+# The terminal takes what is typed (typed again until it is up and focused).
+typed_in_terminal() {
+  grep -q "$1" "$WORK/typed" && return 0
+  sway_run wtype "$1" -k Return
+  return 1
+}
+wait_until 30 "the terminal did not take the keys" typed_in_terminal seen
+
 "$BIN/make_pack" bmp "$WORK/A.BMP" 40 30 ff0000
 make_saver "$WORK/W.SCR" color=00996633 random-seconds=1 random-times=1 "$WORK/A.BMP"
 chmod 755 "$WORK/W.SCR"
-sway_run swaymsg exec "'$WORK/W.SCR' /S" >/dev/null
 
-saver_pid=""
-running() {
-  saver_pid=$(pgrep -f "^$WORK/W.SCR /S" | head -1 || true)
-  [ -n "$saver_pid" ]
-}
-wait_until 20 "sway did not start the saver" running
-CHILD_PIDS+=("$saver_pid")
-
-# Each output whole in the background colour, but for the picture where it lies.
 covers() {
   output_shot HEADLESS-1 "$WORK/one.png" && output_shot HEADLESS-2 "$WORK/two.png" &&
     [ "$("$probe" "$WORK/one.png" 000000 336699 | cut -d' ' -f1-4)" = "0 0 800 600" ] &&
     [ "$("$probe" "$WORK/two.png" 000000 336699 | cut -d' ' -f1-4)" = "0 0 1024 768" ]
 }
-wait_until 20 "the saver does not cover both outputs" covers
 # The picture moves every second over the whole desktop: it is seen on one output or the other.
 picture_seen() {
   output_shot HEADLESS-1 "$WORK/one.png" && output_shot HEADLESS-2 "$WORK/two.png" &&
     { [ "$("$probe" "$WORK/one.png" 336699 ff0000)" != none ] ||
       [ "$("$probe" "$WORK/two.png" 336699 ff0000)" != none ]; }
 }
-wait_until 20 "the saver's picture is not seen" picture_seen
-
-kill -TERM "$saver_pid"
+saver_pid=""
+running() {
+  saver_pid=$(pgrep -f "^$WORK/W.SCR /S" | head -1 || true)
+  [ -n "$saver_pid" ]
+}
 ended() { ! kill -0 "$saver_pid" 2>/dev/null; }
-wait_until 10 "the saver did not end on SIGTERM" ended
+# On the compositor, not through XWayland: the Wayland library is loaded.
+native() { grep -q libwayland-client "/proc/$saver_pid/maps"; }
+
+# 1. Started by the compositor; keys end it and stay with it.
+sway_run swaymsg exec "'$WORK/W.SCR' /S" >/dev/null
+wait_until 20 "sway did not start the saver" running
+CHILD_PIDS+=("$saver_pid")
+wait_until 20 "the saver does not cover both outputs" covers
+native || fail "the saver did not show on the compositor itself"
+wait_until 20 "the saver's picture is not seen" picture_seen
+sway_run wtype "secret" -k Return
+wait_until 10 "the saver did not end on a key" ended
+# Keys arrive in order: once the terminal has these, it has all it ever got.
+wait_until 10 "the terminal did not get the focus back" typed_in_terminal after
+grep -q secret "$WORK/typed" && fail "keys typed at the saver reached the terminal"
+
+# 2. Its status: 0 after a key, a click and SIGTERM alike.
+start_saver() {
+  sway_run "$WORK/W.SCR" /S 2>"$WORK/err" &
+  saver_pid=$!
+  CHILD_PIDS+=("$saver_pid")
+  wait_until 20 "the saver does not cover both outputs" covers
+}
+expect_end() {
+  wait_until 10 "the saver did not end on $1" ended
+  wait "$saver_pid" || fail "the saver ended on $1 with status $?"
+}
+start_saver
+sway_run wtype -k Escape
+expect_end "a key"
+start_saver
+sway_run swaymsg seat - cursor press button1 >/dev/null
+sway_run swaymsg seat - cursor release button1 >/dev/null
+expect_end "a click"
+start_saver
+kill -TERM "$saver_pid"
+expect_end SIGTERM
+
+# 3. swayidle starts it once the session is idle.
+sway_run swayidle -w timeout 1 "'$WORK/W.SCR' /S" >/dev/null 2>&1 &
+CHILD_PIDS+=("$!")
+wait_until 20 "swayidle did not start the saver" running
+CHILD_PIDS+=("$saver_pid")
+wait_until 20 "the saver started by swayidle does not cover both outputs" covers
 echo "PASS saver_wayland"

@@ -37,7 +37,7 @@ done
 status=0
 DISPLAY= timeout 10 "$WORK/TEST.SCR" /S 2>"$WORK/err" || status=$?
 [ "$status" -eq 1 ] || fail "without a display it ended with status $status"
-grep -q "no X display" "$WORK/err" || fail "without a display it did not say so"
+grep -q "no display to show" "$WORK/err" || fail "without a display it did not say so"
 echo "ok: without a display it says so and ends"
 
 # Started by hand at a terminal without /S, it says in one line how to start it.

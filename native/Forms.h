@@ -1,4 +1,4 @@
-// The saver's windows (forms) on Xlib, and the application object they belong to.
+// The saver's windows (forms), and the application object they belong to.
 #pragma once
 
 #include <memory>
@@ -8,9 +8,9 @@
 #include "core/Dialogs.h"
 #include "core/FormEvents.h"
 #include "core/TopLevels.h"
-#include "x11/Application.h"
-#include "x11/Controls.h"
-#include "x11/Window.h"
+#include "core/WindowSystem.h"
+#include "native/Application.h"
+#include "native/Controls.h"
 
 class TForm : public TControl, public TFormEvents, public TTopLevel, private TWindowEvents {
  public:
@@ -44,8 +44,8 @@ class TForm : public TControl, public TFormEvents, public TTopLevel, private TWi
   void ReleaseMouse() override;
 
  protected:
-  void WindowInvalidate(const TRect& rect) override { window_.Invalidate(rect); }
-  void WindowPaintNow() override { window_.PaintNow(Width(), Height(), Visible()); }
+  void WindowInvalidate(const TRect& rect) override { window_->Invalidate(rect); }
+  void WindowPaintNow() override { window_->PaintNow(Width(), Height(), Visible()); }
 
  private:
   // What its window tells the form.
@@ -70,7 +70,8 @@ class TForm : public TControl, public TFormEvents, public TTopLevel, private TWi
   TWindowState windowState_ = TWindowState::wsNormal;
   TModalResult modalResult_ = mrNone;
   bool capture_ = false;
-  TX11Window window_;
+  // Declared last: it goes first, while the form it tells of is whole.
+  std::unique_ptr<TNativeWindow> window_;
 };
 
 // A window made on demand: owned by the caller's scope, not the application.

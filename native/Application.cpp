@@ -1,13 +1,12 @@
-#include "x11/Application.h"
+#include "native/Application.h"
 
 #include <poll.h>
 
 #include <algorithm>
 
 #include "core/SysUtils.h"
-#include "x11/Desktop.h"
-#include "x11/Dialogs.h"
-#include "x11/Display.h"
+#include "native/Desktop.h"
+#include "native/WindowSystems.h"
 
 TApplication* Application = nullptr;
 
@@ -17,10 +16,10 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-TApplication::TApplication(int&, char**) : connection_(OpenConnection()) {
+TApplication::TApplication(int&, char**) {
   Application = this;
   SetMessageSink(this);
-  desktop_ = std::make_unique<TX11DesktopRegistration>(
+  desktop_ = std::make_unique<TDesktopRegistration>(
       [this] {
         return TPoint{ScreenWidth(), ScreenHeight()};
       },
@@ -52,8 +51,8 @@ void TApplication::ApplyCursor() {
   for (TTopLevel* form : forms_.All()) {
     form->ApplyCursor();
   }
-  if (connection_ != nullptr) {
-    XFlush(connection_->display);
+  if (TWindowSystem* system = System()) {
+    system->Flush();
   }
 }
 
@@ -65,9 +64,9 @@ int TApplication::Run() {
   while (!Terminated()) {
     HandleMessage();
   }
-  // The last paints and the pointer given back reach the server before the end.
-  if (connection_ != nullptr) {
-    XSync(connection_->display, False);
+  // The last paints and the pointer given back reach the screen before the end.
+  if (TWindowSystem* system = System(); system != nullptr && !system->Gone()) {
+    system->Sync();
   }
   return ExitCode;
 }
@@ -98,15 +97,15 @@ Clock::time_point TApplication::PaintWindows() {
   for (TTopLevel* form : forms_.All()) {
     next = std::min(next, form->PaintIfDue(now));
   }
-  if (connection_ != nullptr) {
-    XFlush(connection_->display);
+  if (TWindowSystem* system = System()) {
+    system->Flush();
   }
   return next;
 }
 
 void TApplication::WaitForMessages(Clock::time_point wake) {
-  Display* display = connection_ != nullptr ? connection_->display : nullptr;
-  if (display != nullptr && XPending(display) != 0) {
+  TWindowSystem* const system = System();
+  if (system != nullptr && system->EventsQueued()) {
     return;
   }
   const int timeout =
@@ -118,10 +117,10 @@ void TApplication::WaitForMessages(Clock::time_point wake) {
     return;
   }
   pollfd fds[2] = {{endSignals_.ReadEnd(), POLLIN, 0}, {-1, POLLIN, 0}};
-  if (display != nullptr) {
-    fds[1].fd = ConnectionNumber(display);
+  if (system != nullptr) {
+    fds[1].fd = system->EventDescriptor();
   }
-  poll(fds, display != nullptr ? 2 : 1, timeout);
+  poll(fds, system != nullptr ? 2 : 1, timeout);
 }
 
 void TApplication::Iterate(bool wait) {
@@ -129,17 +128,15 @@ void TApplication::Iterate(bool wait) {
   if (wait && !ErrorsPending() && !forms_.AnyReleased() && !Terminated()) {
     WaitForMessages(wake);
   }
-  const auto hostGone = [this] { return connection_ != nullptr && connection_->hostGone; };
-  if (endSignals_.Arrived() || hostGone()) {
+  TWindowSystem* const system = System();
+  const auto placeGone = [system] { return system != nullptr && system->Gone(); };
+  if (endSignals_.Arrived() || placeGone()) {
     EndInOrder();
   }
-  Display* display = connection_ != nullptr ? connection_->display : nullptr;
-  while (display != nullptr && XPending(display) > 0) {
-    XEvent event;
-    XNextEvent(display, &event);
-    router_.Dispatch(event);
+  if (system != nullptr && !system->Gone()) {
+    system->DispatchEvents();
   }
-  if (hostGone()) {
+  if (placeGone()) {
     EndInOrder();
   }
   timers_.FireDue();
@@ -149,31 +146,46 @@ void TApplication::Iterate(bool wait) {
 }
 
 void TApplication::HostIn(unsigned long window) {
-  if (connection_ != nullptr) {
-    connection_->host = window;
+  hostKind_ = THostKind::Window;
+  hostWindow_ = window;
+}
+
+void TApplication::HostInRoot() {
+  hostKind_ = THostKind::Root;
+}
+
+TWindowSystem* TApplication::System() const {
+  if (!systemOpened_) {
+    systemOpened_ = true;
+    system_ = OpenWindowSystem(hostKind_ == THostKind::Window
+                                   ? TX11Host{TX11Host::TKind::Window, hostWindow_}
+                               : hostKind_ == THostKind::Root ? TX11Host{TX11Host::TKind::Root, 0}
+                                                              : TX11Host{});
   }
+  return system_.get();
+}
+
+bool TApplication::OnScreen() {
+  return System() != nullptr;
 }
 
 bool TApplication::Hosted() const {
-  return HostWindow() != 0;
+  return System() != nullptr && System()->Hosted();
 }
 
-unsigned long TApplication::HostWindow() const {
-  return connection_ != nullptr ? connection_->host : 0;
-}
-
-unsigned long TApplication::RootWindowId() const {
-  return connection_ != nullptr ? static_cast<unsigned long>(RootWindowOfScreen(
-                                      ScreenOfDisplay(connection_->display, connection_->screen)))
-                                : 0;
+std::unique_ptr<TNativeWindow> TApplication::MakeWindow(TWindowEvents& events) {
+  if (TWindowSystem* system = System()) {
+    return system->MakeWindow(events);
+  }
+  return std::make_unique<TNativeWindow>(events);
 }
 
 int TApplication::ScreenWidth() const {
-  return connection_ != nullptr ? connection_->ScreenWidth() : 640;
+  return System() != nullptr ? System()->DesktopSize().X : 640;
 }
 
 int TApplication::ScreenHeight() const {
-  return connection_ != nullptr ? connection_->ScreenHeight() : 480;
+  return System() != nullptr ? System()->DesktopSize().Y : 480;
 }
 
 void TApplication::HelpContext(int context) {
@@ -183,7 +195,7 @@ void TApplication::HelpContext(int context) {
 }
 
 bool TApplication::BoxesOnScreen() const {
-  return connection_ != nullptr && !Hosted();
+  return System() != nullptr && !Hosted();
 }
 
 void TApplication::ShowException(const std::string& message) {
@@ -202,7 +214,7 @@ TModalResult TApplication::ShowBoxOnScreen(const TMessageBoxRequest& request) {
     WriteErrorLine(request.Caption + ": " + request.Text);
     return mrOk;
   }
-  const TModalResult result = ShowMessageBoxOnScreen(*connection_, router_, request, [this] {
+  const TModalResult result = System()->ShowMessageBox(request, [this] {
     if (Terminated()) {
       return false;  // a signal that ends the saver ends the box too
     }
@@ -212,7 +224,7 @@ TModalResult TApplication::ShowBoxOnScreen(const TMessageBoxRequest& request) {
   // The window below takes the keyboard and the mouse again.
   if (TTopLevel* below = forms_.Active(); below != nullptr && below->TopVisible()) {
     below->TakeInput();
-    XFlush(connection_->display);
+    System()->Flush();
   }
   return result;
 }

@@ -1,21 +1,17 @@
-#include "x11/Forms.h"
+#include "native/Forms.h"
 
 #include "core/Windows.h"
 
 namespace {
 
-XConnection* ConnectionOfApplication() {
-  return Application != nullptr ? Application->Connection() : nullptr;
-}
-
-TEventRouter* RouterOfApplication() {
-  return Application != nullptr ? &Application->Router() : nullptr;
+std::unique_ptr<TNativeWindow> WindowFor(TWindowEvents& events) {
+  return Application != nullptr ? Application->MakeWindow(events)
+                                : std::make_unique<TNativeWindow>(events);
 }
 
 }  // namespace
 
-TForm::TForm()
-    : TControl(nullptr), window_(ConnectionOfApplication(), RouterOfApplication(), *this) {
+TForm::TForm() : TControl(nullptr), window_(WindowFor(*this)) {
   if (Application != nullptr) {
     Application->Forms().Made(this);
   }
@@ -23,7 +19,7 @@ TForm::TForm()
 }
 
 TForm::~TForm() {
-  window_.Destroy();
+  window_->Destroy();
   if (Application != nullptr) {
     Application->Forms().Gone(this);
   }
@@ -31,7 +27,7 @@ TForm::~TForm() {
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;
-  window_.SetTitle(caption_);
+  window_->SetTitle(caption_);
 }
 
 void TForm::SetWindowState(TWindowState state) {
@@ -57,17 +53,17 @@ bool TForm::IsHosted() const {
 }
 
 void TForm::CreateHandle() {
-  if (!window_.OnServer() || window_.Exists()) {
+  if (!window_->OnScreen() || window_->Exists()) {
     return;
   }
   if (IsHosted()) {
     TRect bounds;
-    if (window_.Adopt(Application->HostWindow(), bounds)) {
+    if (window_->Adopt(bounds)) {
       SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     }
     return;
   }
-  window_.Create(Bounds(Left(), Top(), Width(), Height()), caption_, OwnPlace());
+  window_->Create(Bounds(Left(), Top(), Width(), Height()), caption_, OwnPlace());
   ApplyCursor();
 }
 
@@ -79,21 +75,21 @@ void TForm::SetVisible(bool visible) {
     PlaceOnScreen();
     TControl::SetVisible(true);
     CreateHandle();
-    window_.Invalidate(Rect(0, 0, Width(), Height()));
-    if (!window_.OnServer()) {
+    window_->Invalidate(Rect(0, 0, Width(), Height()));
+    if (!window_->OnScreen()) {
       BecomeActiveForm();  // no window system to say so
-    } else if (window_.Hosted()) {
-      if (window_.Mapped()) {
+    } else if (window_->Hosted()) {
+      if (window_->Mapped()) {
         BecomeActiveForm();  // the host's window is on screen already
       }
     } else {
-      window_.Map();
+      window_->Map();
     }
     DoShow();
     return;
   }
   TControl::SetVisible(false);
-  window_.Unmap();
+  window_->Unmap();
 }
 
 void TForm::Close() {
@@ -128,7 +124,7 @@ void TForm::BecomeActiveForm() {
 }
 
 TTopLevel::Clock::time_point TForm::PaintIfDue(Clock::time_point now) {
-  return window_.PaintIfDue(now, Width(), Height(), Visible());
+  return window_->PaintIfDue(now, Width(), Height(), Visible());
 }
 
 void TForm::TakeMouse() {
@@ -138,19 +134,19 @@ void TForm::TakeMouse() {
 
 void TForm::ReleaseMouse() {
   capture_ = false;
-  window_.ReleasePointer();
+  window_->ReleasePointer();
 }
 
 void TForm::TakeInput() {
-  window_.TakeInput(capture_);
+  window_->TakeInput(capture_);
 }
 
 void TForm::ApplyCursor() {
-  window_.ApplyCursor(CursorDisplayCount() < 0);
+  window_->ApplyCursor(CursorDisplayCount() < 0);
 }
 
 void TForm::WindowMapped() {
-  window_.Invalidate(Rect(0, 0, Width(), Height()));
+  window_->Invalidate(Rect(0, 0, Width(), Height()));
   TakeInput();
   BecomeActiveForm();
 }
@@ -159,7 +155,7 @@ void TForm::WindowResized(int width, int height) {
   if (width != Width() || height != Height()) {
     SetBounds(Left(), Top(), width, height);
     AlignControls();
-    window_.Invalidate(Rect(0, 0, Width(), Height()));
+    window_->Invalidate(Rect(0, 0, Width(), Height()));
   }
 }
 

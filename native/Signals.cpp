@@ -1,4 +1,4 @@
-#include "x11/Signals.h"
+#include "native/Signals.h"
 
 #include <fcntl.h>
 #include <signal.h>

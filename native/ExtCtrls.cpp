@@ -1,8 +1,8 @@
-#include "x11/ExtCtrls.h"
+#include "native/ExtCtrls.h"
 
 #include <algorithm>
 
-#include "x11/Application.h"
+#include "native/Application.h"
 
 TPanel::TPanel(TControl* parent) : TControl(parent) {}
 

@@ -1,4 +1,4 @@
-#include "x11/Controls.h"
+#include "native/Controls.h"
 
 #include <algorithm>
 

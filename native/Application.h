@@ -1,6 +1,6 @@
-// The saver's application object on Xlib: its message loop, its forms, its
-// timers and its boxes. Without a display (the unit tests) the windows live in
-// memory only.
+// The saver's application object: its message loop, its forms, its timers and
+// its boxes, on the window system the desktop offers (Wayland or X11). Without
+// one (the unit tests) the windows live in memory only.
 #pragma once
 
 #include <chrono>
@@ -11,11 +11,10 @@
 #include "core/Dialogs.h"
 #include "core/Timers.h"
 #include "core/TopLevels.h"
-#include "x11/EventRouter.h"
-#include "x11/Signals.h"
+#include "core/WindowSystem.h"
+#include "native/Signals.h"
 
-struct XConnection;
-class TX11DesktopRegistration;
+class TDesktopRegistration;
 
 class TApplication final : public TCustomApplication {
  public:
@@ -44,25 +43,25 @@ class TApplication final : public TCustomApplication {
   // Written to the error stream, and shown in a box where one can show.
   void ShowException(const std::string& message) override;
 
-  // The X server, or nullptr where there is no display.
-  XConnection* Connection() const { return connection_.get(); }
-  // Draws the main form into a window of another program (a screen-saver host
-  // such as XScreenSaver, or the root window): its size, no grab, the pointer
-  // left alone, no input taken. Ends in order when that window goes.
+  // Draws the main form into a window of another program (a screen-saver
+  // host such as XScreenSaver, or the root window), on X11: its size, no
+  // grab, the pointer left alone, no input taken. Ends in order when that
+  // window goes. Called before the first form is made.
   void HostIn(unsigned long window);
+  void HostInRoot();
   bool Hosted() const;
-  // The host's window (0: none).
-  unsigned long HostWindow() const;
-  // The root window of the screen (0 without a display).
-  unsigned long RootWindowId() const;
-  // The screen's size (640 x 480 where there is no display).
+  // A window system to show on: WAYLAND_DISPLAY's compositor where one runs
+  // (and not hosted), else DISPLAY's X server.
+  bool OnScreen();
+  // The desktop's size (640 x 480 where there is no window system).
   int ScreenWidth() const;
   int ScreenHeight() const;
 
   // The parts the backend's forms and timers register with.
   TTopLevels& Forms() { return forms_; }
   TLoopTimers& Timers() { return timers_; }
-  TEventRouter& Router() { return router_; }
+  // A window for a form, on the window system (in memory only without one).
+  std::unique_ptr<TNativeWindow> MakeWindow(TWindowEvents& events);
 
  protected:
   TModalResult ShowBoxOnScreen(const TMessageBoxRequest& request) override;
@@ -80,12 +79,19 @@ class TApplication final : public TCustomApplication {
   void WaitForMessages(std::chrono::steady_clock::time_point wake);
   std::chrono::steady_clock::time_point PaintWindows();
 
-  std::unique_ptr<XConnection> connection_;
+  // The window system, opened when first needed so that a host asked for
+  // first decides which one.
+  TWindowSystem* System() const;
+
+  enum class THostKind { None, Window, Root };
+  THostKind hostKind_ = THostKind::None;
+  unsigned long hostWindow_ = 0;
+  mutable bool systemOpened_ = false;
+  mutable std::unique_ptr<TWindowSystem> system_;
   TEndSignals endSignals_;
   TTopLevels forms_;
   TLoopTimers timers_;
-  TEventRouter router_;
-  std::unique_ptr<TX11DesktopRegistration> desktop_;
+  std::unique_ptr<TDesktopRegistration> desktop_;
 };
 
 // The one application object of the program, while it exists.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Timers.h"
-#include "x11/Controls.h"
+#include "native/Controls.h"
 
 class TPanel : public TControl {
  public:

@@ -1,11 +1,11 @@
-// (This unit leaves Xlib out: its Screen type and the layer's Screen() cannot meet.)
-#include "x11/Desktop.h"
+// The desktop the saver registers for the layer's own code.
+#include "native/Desktop.h"
 
 #include "core/Windows.h"
 
-class TX11DesktopRegistration::TX11Desktop final : public TDesktop {
+class TDesktopRegistration::TSaverDesktop final : public TDesktop {
  public:
-  TX11Desktop(std::function<TPoint()> screenSize, std::function<void()> applyCursor)
+  TSaverDesktop(std::function<TPoint()> screenSize, std::function<void()> applyCursor)
       : screenSize_(std::move(screenSize)), applyCursor_(std::move(applyCursor)) {}
 
   // The saver draws no desktop controls: the classic colours serve.
@@ -20,12 +20,12 @@ class TX11DesktopRegistration::TX11Desktop final : public TDesktop {
   std::function<void()> applyCursor_;
 };
 
-TX11DesktopRegistration::TX11DesktopRegistration(std::function<TPoint()> screenSize,
-                                                 std::function<void()> applyCursor)
-    : desktop_(std::make_unique<TX11Desktop>(std::move(screenSize), std::move(applyCursor))) {
+TDesktopRegistration::TDesktopRegistration(std::function<TPoint()> screenSize,
+                                           std::function<void()> applyCursor)
+    : desktop_(std::make_unique<TSaverDesktop>(std::move(screenSize), std::move(applyCursor))) {
   SetDesktop(desktop_.get());
 }
 
-TX11DesktopRegistration::~TX11DesktopRegistration() {
+TDesktopRegistration::~TDesktopRegistration() {
   SetDesktop(nullptr);
 }

@@ -1,0 +1,13 @@
+// Which window system the saver shows on.
+#pragma once
+
+#include <memory>
+
+#include "core/WindowSystem.h"
+#include "x11/X11System.h"
+
+// Not hosted: the Wayland compositor named by WAYLAND_DISPLAY where one runs,
+// else the X server named by DISPLAY (LUMORA_WINDOW_SYSTEM=x11 or wayland asks
+// for one of them only). Hosted: always X11, where the host's window is.
+// nullptr when there is none.
+std::unique_ptr<TWindowSystem> OpenWindowSystem(const TX11Host& host);
