@@ -74,6 +74,18 @@ inline TRect Intersection(const TRect& a, const TRect& b) {
   return r.Width() > 0 && r.Height() > 0 ? r : TRect{};
 }
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline TRect UnionRect(const TRect& a, const TRect& b) {
+  if (a.Width() <= 0 || a.Height() <= 0) {
+    return b;
+  }
+  if (b.Width() <= 0 || b.Height() <= 0) {
+    return a;
+  }
+  return TRect{a.Left < b.Left ? a.Left : b.Left, a.Top < b.Top ? a.Top : b.Top,
+               a.Right > b.Right ? a.Right : b.Right, a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
+}
+
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 using TShiftState = unsigned;

@@ -228,7 +228,8 @@ start_sway() {
     env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 PATH=/usr/bin:/bin \
     sway -c "$config" >"$WORK/sway.log" 2>&1 &
-  CHILD_PIDS+=("$!")
+  SWAY_PID=$!
+  CHILD_PIDS+=("$SWAY_PID")
   wait_until 20 "sway did not start: $(tail -3 "$WORK/sway.log")" sway_up
   local i
   for ((i = 2; i <= $#; i++)); do sway_run swaymsg create_output >/dev/null; done
@@ -252,7 +253,48 @@ sway_run() {
     SWAYSOCK="$socket" PATH=/usr/bin:/bin "$@"
 }
 
+# sway_start COMMAND...: sway_run in the background, with the command's own
+# pid (not a subshell's) in STARTED_PID, ended with the test; `wait` on it
+# gives the command's status.
+sway_start() {
+  local socket display
+  socket=$(compgen -G "$WORK/wl-runtime/sway-ipc.*.sock" | head -1)
+  display=$(basename "$(compgen -G "$WORK/wl-runtime/wayland-[0-9]" | head -1)")
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WAYLAND_DISPLAY="$display" \
+    SWAYSOCK="$socket" PATH=/usr/bin:/bin "$@" &
+  STARTED_PID=$!
+  CHILD_PIDS+=("$STARTED_PID")
+}
+
 # output_shot OUTPUT FILE: what one of sway's outputs shows.
 output_shot() {
   sway_run grim -o "$1" - >"$2"
+}
+
+# ---- a kiosk compositor without the layer shell: cage ----
+
+# start_cage COMMAND...: cage on the headless backend (one 1280x720 output)
+# running COMMAND as its one client, as sway's user; sets CAGE_PID. cage_run
+# runs another client in its session.
+start_cage() {
+  chmod 755 "$WORK"
+  install -d -m 700 -o nobody -g nogroup "$WORK/wl-runtime"
+  install -d -m 755 -o nobody -g nogroup "$WORK/home"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WLR_BACKENDS=headless \
+    WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 PATH=/usr/bin:/bin \
+    cage -d -- "$@" >"$WORK/cage.log" 2>&1 &
+  CAGE_PID=$!
+  CHILD_PIDS+=("$CAGE_PID")
+  wait_until 20 "cage did not start: $(tail -3 "$WORK/cage.log")" \
+    compgen -G "$WORK/wl-runtime/wayland-[0-9]" >/dev/null
+}
+
+cage_run() {
+  local display
+  display=$(basename "$(compgen -G "$WORK/wl-runtime/wayland-[0-9]" | head -1)")
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" \
+    WAYLAND_DISPLAY="$display" PATH=/usr/bin:/bin "$@"
 }

@@ -1,0 +1,142 @@
+// The Wayland window system's parts that need no compositor: the key table,
+// where the outputs lie in the desktop, loading the library, and when the
+// system does not open (the saver then runs on X11).
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "core/Keys.h"
+#include "wayland/Keymap.h"
+#include "wayland/Library.h"
+#include "wayland/Outputs.h"
+#include "wayland/WaylandSystem.h"
+
+namespace {
+
+struct TKeyCase {
+  std::uint32_t Code;
+  std::uint32_t Modifiers;
+  Word Key;
+  std::optional<char> Typed;
+};
+
+TEST(WaylandKeys, EvdevCodesGiveTheProgramsKeysAndUsLayoutCharacters) {
+  const std::uint32_t shift = WaylandShiftBit, lock = WaylandLockBit;
+  const TKeyCase cases[] = {
+      {KEY_ESC, 0, VK_ESCAPE, std::nullopt},
+      {KEY_ENTER, 0, VK_RETURN, std::nullopt},
+      {KEY_KPENTER, 0, VK_RETURN, std::nullopt},
+      {KEY_SPACE, 0, VK_SPACE, ' '},
+      {KEY_TAB, 0, VK_TAB, std::nullopt},
+      {KEY_BACKSPACE, 0, VK_BACK, std::nullopt},
+      {KEY_DELETE, 0, VK_DELETE, std::nullopt},
+      {KEY_LEFT, 0, VK_LEFT, std::nullopt},
+      {KEY_DOWN, 0, VK_DOWN, std::nullopt},
+      {KEY_F1, 0, VK_F1, std::nullopt},
+      {KEY_F10, 0, VK_F1 + 9, std::nullopt},
+      {KEY_F12, 0, VK_F1 + 11, std::nullopt},
+      {KEY_LEFTSHIFT, 0, VK_SHIFT, std::nullopt},
+      {KEY_RIGHTCTRL, 0, VK_CONTROL, std::nullopt},
+      {KEY_LEFTALT, 0, VK_MENU, std::nullopt},
+      {KEY_Q, 0, 'Q', 'q'},
+      {KEY_A, shift, 'A', 'A'},
+      {KEY_M, lock, 'M', 'M'},
+      {KEY_Z, shift | lock, 'Z', 'z'},
+      {KEY_1, 0, '1', '1'},
+      {KEY_0, 0, '0', '0'},
+      {KEY_2, shift, '2', std::nullopt},  // a symbol, which the table does not know
+      {KEY_COMMA, 0, VK_OTHER, std::nullopt},
+      {KEY_KP7, 0, VK_OTHER, std::nullopt},
+  };
+  for (const TKeyCase& c : cases) {
+    SCOPED_TRACE("evdev code " + std::to_string(c.Code));
+    EXPECT_EQ(VirtualKeyOfEvdev(c.Code), c.Key);
+    EXPECT_EQ(TypedOfEvdev(c.Code, c.Modifiers), c.Typed);
+  }
+}
+
+TEST(WaylandKeys, ModifierBitsGiveTheShiftState) {
+  EXPECT_EQ(ShiftStateOfModifiers(WaylandShiftBit | WaylandControlBit | WaylandAltBit),
+            ssShift | ssCtrl | ssAlt);
+  EXPECT_EQ(ShiftStateOfModifiers(WaylandLockBit | (1u << 6)), 0u);  // Caps Lock, the logo key
+}
+
+TEST(WaylandOutputs, LogicalPlacesAreUsedAndTheUnionStartsAtZero) {
+  const TOutputInfo outputs[] = {
+      {{1600, 1200}, 2, false, Bounds(-800, 0, 800, 600)},
+      {{1024, 768}, 1, false, Bounds(0, -100, 1024, 768)},
+  };
+  const std::vector<TRect> places = DesktopPlaces(outputs);
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_EQ(places[0], Bounds(0, 100, 800, 600));
+  EXPECT_EQ(places[1], Bounds(800, 0, 1024, 768));
+  EXPECT_EQ(DesktopSizeOf(places), (TPoint{1824, 768}));
+}
+
+TEST(WaylandOutputs, WithoutEveryLogicalPlaceOutputsStandSideBySideAtModeOverScale) {
+  const TOutputInfo outputs[] = {
+      {{2560, 1440}, 2, false, Bounds(500, 500, 1280, 720)},
+      {{1080, 1920}, 1, true, std::nullopt},  // turned a quarter
+      {{800, 600}, 1, false, std::nullopt},
+  };
+  const std::vector<TRect> places = DesktopPlaces(outputs);
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[0], Bounds(0, 0, 1280, 720));
+  EXPECT_EQ(places[1], Bounds(1280, 0, 1920, 1080));
+  EXPECT_EQ(places[2], Bounds(3200, 0, 800, 600));
+  EXPECT_EQ(DesktopSizeOf(places), (TPoint{4000, 1080}));
+  EXPECT_EQ(DesktopSizeOf({}), (TPoint{0, 0}));
+}
+
+TEST(WaylandLibrary, LoadsOnlyALibraryWithEveryFunction) {
+  EXPECT_EQ(LoadWaylandClient("libwayland-client-lumora-none.so.0"), nullptr);
+  EXPECT_EQ(LoadWaylandClient("libc.so.6"), nullptr);  // there, but without them
+  EXPECT_EQ(WaylandClient.proxy_marshal_flags, nullptr);
+  {
+    const auto library = LoadWaylandClient();
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(WaylandClient.display_connect, nullptr);
+    EXPECT_NE(WaylandClient.proxy_marshal_flags, nullptr);
+  }
+  EXPECT_EQ(WaylandClient.display_connect, nullptr);  // gone with the library
+}
+
+// Sets an environment variable for the test's time.
+class TEnvironment {
+ public:
+  TEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) {
+      old_ = old;
+    }
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~TEnvironment() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+TEST(WaylandSystem, DoesNotOpenWithoutASession) {
+  const TEnvironment runtime("XDG_RUNTIME_DIR", ::testing::TempDir().c_str());
+  for (const char* display : {static_cast<const char*>(nullptr), "", "lumora-no-compositor"}) {
+    SCOPED_TRACE(display != nullptr ? display : "(unset)");
+    const TEnvironment wayland("WAYLAND_DISPLAY", display);
+    EXPECT_EQ(OpenWaylandSystem(), nullptr);
+    EXPECT_EQ(WaylandClient.display_connect, nullptr);  // nothing stays loaded
+  }
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// The message box while it shows: drawn over the show on the saver's own
+// surfaces, at its place in the desktop.
+#pragma once
+
+#include "core/BoxFace.h"
+
+struct TShownBox {
+  TBoxFace Face;
+  TRect Place;  // desktop coordinates
+};

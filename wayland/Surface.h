@@ -1,0 +1,84 @@
+// One window's surface on one output: an overlay layer where the compositor
+// offers the layer shell, else a full-screen toplevel. It shows that output's
+// part of the window's pixels through two shared-memory buffers, one frame
+// at a time as the compositor asks for them. The buffers are at scale 1, the
+// output's logical size: on a scaled (HiDPI) output the compositor enlarges them.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/PixelImage.h"
+#include "wayland/Connection.h"
+#include "wayland/ShmBuffer.h"
+#include "wayland/ShownBox.h"
+
+class TOutputSurface;
+
+// What a surface tells its window.
+class TSurfaceOwner {
+ public:
+  // The compositor has given the surface its size (the first time, or a new one).
+  virtual void SurfaceConfigured(TOutputSurface& surface) = 0;
+  // The compositor is ready for a frame again, and the surface may owe one.
+  virtual void SurfaceReady(TOutputSurface& surface) = 0;
+  // The toplevel's close button or the like.
+  virtual void SurfaceCloseAsked() = 0;
+  // The compositor took the surface away (its output went): drop it.
+  virtual void SurfaceClosed(TOutputSurface& surface) = 0;
+
+ protected:
+  ~TSurfaceOwner() = default;
+};
+
+class TOutputSurface {
+ public:
+  TOutputSurface(const TWaylandConnection& connection, TOutput& output, const std::string& caption,
+                 TSurfaceOwner& owner);
+  TOutputSurface(const TOutputSurface&) = delete;
+  TOutputSurface& operator=(const TOutputSurface&) = delete;
+
+  TOutput& Output() const { return output_; }
+  wl_surface* Surface() const { return surface_.get(); }
+  bool Configured() const { return configured_; }
+  // Its place in the desktop.
+  TRect Place() const { return connection_.PlaceOf(output_); }
+  void SetTitle(const std::string& caption);
+
+  // Shows the part of area (desktop coordinates) that lies on this output,
+  // from pixels (the whole desktop) with the box over them; while the
+  // compositor is not ready for a frame, the area is owed instead.
+  void Present(const TPixelImage& pixels, const TRect& area, const TShownBox* box);
+  // What it owes, in desktop coordinates; owed no more.
+  TRect TakeOwed();
+
+ private:
+  static const zwlr_layer_surface_v1_listener LayerListener;
+  static const xdg_surface_listener XdgSurfaceListener;
+  static const xdg_toplevel_listener ToplevelListener;
+  static const wl_callback_listener FrameListener;
+
+  void MakeLayer();
+  void MakeToplevel(const std::string& caption);
+  void Configure(TPoint size);
+  TShmBuffer* FreeBuffer();
+  void Draw(TShmBuffer& buffer, const TPixelImage& pixels, const TRect& local, const TRect& place,
+            const TShownBox* box);
+  void FrameDone();
+  void Released();
+
+  const TWaylandConnection& connection_;
+  TOutput& output_;
+  TSurfaceOwner& owner_;
+  TProxy<wl_surface> surface_;
+  TProxy<zwlr_layer_surface_v1> layer_;
+  TProxy<xdg_surface> xdgSurface_;
+  TProxy<xdg_toplevel> toplevel_;
+  TProxy<wl_callback> frame_;
+  std::array<std::unique_ptr<TShmBuffer>, 2> buffers_;
+  TPoint size_;
+  TPoint toplevelSize_;  // asked for by the toplevel's configure, until its surface's
+  bool configured_ = false;
+  TRect owed_;
+};

@@ -1,0 +1,82 @@
+// A form's window on a Wayland desktop: one surface on every output, each
+// showing its output's part of the window (which covers the desktop).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/WindowSystem.h"
+#include "wayland/Surface.h"
+
+class TWaylandWindow;
+
+// What a window asks of its window system.
+class TWindowHost {
+ public:
+  virtual const TWaylandConnection& Connection() const = 0;
+  // The message box showing now, or nullptr.
+  virtual const TShownBox* Box() const = 0;
+  virtual void WindowGoing(TWaylandWindow& window) = 0;
+  // A window's cursor is hidden or shown now.
+  virtual void CursorChanged() = 0;
+
+ protected:
+  ~TWindowHost() = default;
+};
+
+class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
+ public:
+  TWaylandWindow(TWindowHost& host, TWindowEvents& events);
+  ~TWaylandWindow() override;
+
+  bool OnScreen() const override { return true; }
+  bool Exists() const override { return created_; }
+  bool Mapped() const override { return mapped_; }
+
+  // The window covers the desktop, whatever bounds say. Map gives it one
+  // surface on every output (as an X11 window shows once mapped).
+  void Create(const TRect& bounds, const std::string& caption, bool ownPlace) override;
+  void Destroy() override;
+  void Map() override;
+  void Unmap() override;
+  void SetTitle(const std::string& caption) override;
+  // Nothing to grab: the layer surfaces take the keyboard for themselves, and
+  // the pointer's events over them are theirs.
+  void TakeInput(bool) override {}
+  void ReleasePointer() override {}
+  void ApplyCursor(bool hidden) override;
+
+  // ---- for the window system ----
+  // The surface is one of this window's; its place in the desktop then.
+  bool Owns(const wl_surface* surface) const;
+  TPoint OriginOf(const wl_surface* surface) const;
+  bool CursorHidden() const { return cursorHidden_; }
+  bool HasSurfaces() const { return !surfaces_.empty(); }
+  void OutputChanged(TOutput& output);
+  void OutputGoing(const TOutput& output);
+  void DesktopResized(TPoint size);
+  void Key(Word key, TShiftState shift, std::optional<char> typed);
+  void Mouse(TMouseAction action, TMouseButton button, TShiftState shift, TPoint at);
+  // The window system ends: the surfaces go now, and the window is nobody's.
+  void Detach();
+
+ protected:
+  bool CanPresent() const override;
+  void Present(const TPixelImage& pixels, const TRect& area) override;
+
+ private:
+  void SurfaceConfigured(TOutputSurface& surface) override;
+  void SurfaceReady(TOutputSurface& surface) override;
+  void SurfaceCloseAsked() override;
+  void SurfaceClosed(TOutputSurface& surface) override;
+  void AddSurface(TOutput& output);
+  TOutputSurface* SurfaceOn(const TOutput& output) const;
+
+  TWindowHost* host_;
+  std::string caption_;
+  bool created_ = false;
+  bool mapped_ = false;
+  bool cursorHidden_ = false;
+  std::vector<std::unique_ptr<TOutputSurface>> surfaces_;
+};
