@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "wayland/WaylandSystem.h"
+
 namespace {
 
 std::string Asked() {
@@ -14,5 +16,10 @@ std::string Asked() {
 
 std::unique_ptr<TWindowSystem> OpenWindowSystem(const TX11Host& host) {
   const std::string asked = Asked();
+  if (host.Kind == TX11Host::TKind::None && asked != "x11") {
+    if (auto wayland = OpenWaylandSystem()) {
+      return wayland;
+    }
+  }
   return asked == "wayland" ? nullptr : OpenX11System(host);
 }

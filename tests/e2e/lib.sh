@@ -291,6 +291,23 @@ start_cage() {
     compgen -G "$WORK/wl-runtime/wayland-[0-9]" >/dev/null
 }
 
+# start_cage_on_x COMMAND...: cage in a window of the X server that start_xvfb
+# started (one 1024x768 output), so that keys typed with xdotool reach its
+# client: headless cage has no keyboard at all. Sets CAGE_PID.
+start_cage_on_x() {
+  chmod 755 "$WORK"
+  install -d -m 700 -o nobody -g nogroup "$WORK/wl-runtime"
+  install -d -m 755 -o nobody -g nogroup "$WORK/home"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" DISPLAY="$DISPLAY" \
+    WLR_BACKENDS=x11 WLR_RENDERER=pixman PATH=/usr/bin:/bin \
+    cage -- "$@" >"$WORK/cage.log" 2>&1 &
+  CAGE_PID=$!
+  CHILD_PIDS+=("$CAGE_PID")
+  wait_until 20 "cage did not start: $(tail -3 "$WORK/cage.log")" \
+    compgen -G "$WORK/wl-runtime/wayland-[0-9]" >/dev/null
+}
+
 cage_run() {
   local display
   display=$(basename "$(compgen -G "$WORK/wl-runtime/wayland-[0-9]" | head -1)")

@@ -8,6 +8,10 @@
 source "$(dirname "$0")/lib.sh"
 probe="$BIN/shot_probe"
 start_sway 800x600 1024x768
+install -m 755 "$BIN/pointer_click" "$WORK/pointer_click"
+# A keyboard that stays: without one the seat has none between two wtype runs,
+# and a client would get its keyboard only as a wtype's first key goes by.
+sway_start wtype -s 600000 z
 
 install -m 666 /dev/null "$WORK/typed"
 sway_run foot sh -c "cat > '$WORK/typed'" >/dev/null 2>&1 &
@@ -59,9 +63,8 @@ grep -q secret "$WORK/typed" && fail "keys typed at the saver reached the termin
 
 # 2. Its status: 0 after a key, a click and SIGTERM alike.
 start_saver() {
-  sway_run "$WORK/W.SCR" /S 2>"$WORK/err" &
-  saver_pid=$!
-  CHILD_PIDS+=("$saver_pid")
+  sway_start "$WORK/W.SCR" /S 2>"$WORK/err"
+  saver_pid=$STARTED_PID
   wait_until 20 "the saver does not cover both outputs" covers
 }
 expect_end() {
@@ -72,14 +75,32 @@ start_saver
 sway_run wtype -k Escape
 expect_end "a key"
 start_saver
-sway_run swaymsg seat - cursor press button1 >/dev/null
-sway_run swaymsg seat - cursor release button1 >/dev/null
+clicked() {
+  ended && return 0
+  sway_run "$WORK/pointer_click" 1000 300 1824 768
+  return 1
+}
+wait_until 10 "the saver did not end on a click" clicked
 expect_end "a click"
 start_saver
 kill -TERM "$saver_pid"
 expect_end SIGTERM
 
-# 3. swayidle starts it once the session is idle.
+# 3. A picture it cannot show: the box is drawn over the show on the first
+# output, the show goes on behind it, and SIGTERM still ends it with status 0.
+printf 'not a picture at all' >"$WORK/B.JPG"
+make_saver "$WORK/W.SCR" color=00996633 random-seconds=1 random-times=1 "$WORK/B.JPG" "$WORK/A.BMP"
+start_saver
+box_shown() {
+  output_shot HEADLESS-1 "$WORK/box.png" && [ "$(pixel "$WORK/box.png" 400 300)" = "224,224,224" ]
+}
+wait_until 20 "no box over the show" box_shown
+wait_until 20 "the show does not go on behind the box" picture_seen
+kill -TERM "$saver_pid"
+expect_end "SIGTERM with its box up"
+make_saver "$WORK/W.SCR" color=00996633 random-seconds=1 random-times=1 "$WORK/A.BMP"
+
+# 4. swayidle starts it once the session is idle.
 sway_run swayidle -w timeout 1 "'$WORK/W.SCR' /S" >/dev/null 2>&1 &
 CHILD_PIDS+=("$!")
 wait_until 20 "swayidle did not start the saver" running
