@@ -154,15 +154,28 @@ void TApplication::HostInRoot() {
   hostKind_ = THostKind::Root;
 }
 
+TX11Host TApplication::Host() const {
+  switch (hostKind_) {
+    case THostKind::Window:
+      return {TX11Host::TKind::Window, hostWindow_};
+    case THostKind::Root:
+      return {TX11Host::TKind::Root, 0};
+    case THostKind::None:
+      break;
+  }
+  return {};
+}
+
 TWindowSystem* TApplication::System() const {
   if (!systemOpened_) {
     systemOpened_ = true;
-    system_ = OpenWindowSystem(hostKind_ == THostKind::Window
-                                   ? TX11Host{TX11Host::TKind::Window, hostWindow_}
-                               : hostKind_ == THostKind::Root ? TX11Host{TX11Host::TKind::Root, 0}
-                                                              : TX11Host{});
+    system_ = OpenWindowSystem(Host());
   }
   return system_.get();
+}
+
+std::string TApplication::WindowSystemsTried() const {
+  return ::WindowSystemsTried(Host());
 }
 
 bool TApplication::OnScreen() {

@@ -13,6 +13,7 @@
 #include "core/TopLevels.h"
 #include "core/WindowSystem.h"
 #include "native/Signals.h"
+#include "x11/X11System.h"
 
 class TDesktopRegistration;
 
@@ -53,6 +54,8 @@ class TApplication final : public TCustomApplication {
   // A window system to show on: WAYLAND_DISPLAY's compositor where one runs
   // (and not hosted), else DISPLAY's X server.
   bool OnScreen();
+  // Without one: what was tried, in words for the user.
+  std::string WindowSystemsTried() const;
   // The desktop's size (640 x 480 where there is no window system).
   int ScreenWidth() const;
   int ScreenHeight() const;
@@ -82,6 +85,7 @@ class TApplication final : public TCustomApplication {
   // The window system, opened when first needed so that a host asked for
   // first decides which one.
   TWindowSystem* System() const;
+  TX11Host Host() const;
 
   enum class THostKind { None, Window, Root };
   THostKind hostKind_ = THostKind::None;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/WindowSystem.h"
 #include "x11/X11System.h"
@@ -11,3 +12,5 @@
 // for one of them only). Hosted: always X11, where the host's window is.
 // nullptr when there is none.
 std::unique_ptr<TWindowSystem> OpenWindowSystem(const TX11Host& host);
+// What was tried when OpenWindowSystem found none, in words for the user.
+std::string WindowSystemsTried(const TX11Host& host);

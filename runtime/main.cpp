@@ -12,21 +12,6 @@
 #include "platform/Backend.h"
 #include "runtime/ssheadF.h"
 
-namespace {
-
-// What the environment names, for the user who wonders why nothing showed.
-std::string DisplayNames() {
-  std::string names;
-  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
-    const char* value = std::getenv(variable);
-    names +=
-        std::string(names.empty() ? "" : ", ") + variable + "=" + (value != nullptr ? value : "");
-  }
-  return names;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   RegisterPictureFormats();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
@@ -51,8 +36,8 @@ int main(int argc, char** argv) {
   }
   // Without a display the show would run where no one sees it, and never end.
   if (!application.OnScreen()) {
-    WriteErrorLine(application.Title + ": no display to show the screen saver on (" +
-                   DisplayNames() + ")");
+    WriteErrorLine(application.Title +
+                   ": no display to show the screen saver on: " + application.WindowSystemsTried());
     return 1;
   }
   // The pack first: the window is built on its settings. A saver that cannot

@@ -1,5 +1,7 @@
 #include "wayland/Seat.h"
 
+#include <algorithm>
+
 #include <linux/input-event-codes.h>
 #include <unistd.h>
 
@@ -45,9 +47,11 @@ const wl_keyboard_listener TSeat::KeyboardListener{
     },
     [](void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
       SeatOf(data)->keyboardSurface_ = nullptr;
+      SeatOf(data)->keysDown_ = 0;  // what is held now is another client's to hear
     },
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
        std::uint32_t state) {
+      SeatOf(data)->KeyChanged(state == WL_KEYBOARD_KEY_STATE_PRESSED);
       if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
         SeatOf(data)->KeyPressed(key);
       }
@@ -115,6 +119,18 @@ void TSeat::SetCursor(std::uint32_t serial, wl_surface* image) {
   if (pointer_) {
     wl_pointer_set_cursor(pointer_.get(), serial, image, 0, 0);
   }
+}
+
+void TSeat::KeyChanged(bool pressed) {
+  keysDown_ = pressed ? keysDown_ + 1 : std::max(keysDown_ - 1, 0);
+  lastKey_ = std::chrono::steady_clock::now();
+}
+
+bool TSeat::Typing(std::chrono::steady_clock::time_point now) const {
+  // Keys typed in a burst come closer together than this.
+  constexpr auto Pause = std::chrono::milliseconds(400);
+  return keysDown_ > 0 ||
+         (lastKey_ != std::chrono::steady_clock::time_point{} && now - lastKey_ < Pause);
 }
 
 void TSeat::KeyPressed(std::uint32_t code) {

@@ -2,6 +2,7 @@
 // virtual keys with the typed character, and buttons and positions on a surface.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +35,8 @@ class TSeat {
   // The surface the pointer is over now, and the serial it came with.
   wl_surface* PointerSurface() const { return pointerSurface_; }
   std::uint32_t PointerSerial() const { return pointerSerial_; }
+  // Someone is typing: a key is down, or one went up or down a moment ago.
+  bool Typing(std::chrono::steady_clock::time_point now) const;
 
  private:
   static const wl_seat_listener SeatListener;
@@ -42,6 +45,7 @@ class TSeat {
 
   void Capabilities(std::uint32_t capabilities);
   void KeyPressed(std::uint32_t code);
+  void KeyChanged(bool pressed);
   void Button(std::uint32_t code, bool pressed);
   TShiftState Shift() const;
 
@@ -50,6 +54,8 @@ class TSeat {
   TProxy<wl_pointer> pointer_;
   TInputSink& sink_;
   std::uint32_t modifiers_ = 0;
+  int keysDown_ = 0;
+  std::chrono::steady_clock::time_point lastKey_;
   TShiftState buttons_ = 0;
   wl_surface* keyboardSurface_ = nullptr;
   wl_surface* pointerSurface_ = nullptr;

@@ -25,7 +25,7 @@ const zwlr_layer_surface_v1_listener TOutputSurface::LayerListener{
     },
     [](void* data, zwlr_layer_surface_v1*) {
       TOutputSurface* const self = SurfaceOf(data);
-      self->owner_.SurfaceClosed(*self);  // self is gone now
+      self->owner_->SurfaceClosed(*self);  // self is gone now
     }};
 
 const xdg_surface_listener TOutputSurface::XdgSurfaceListener{
@@ -38,7 +38,7 @@ const xdg_toplevel_listener TOutputSurface::ToplevelListener{
     [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
       SurfaceOf(data)->toplevelSize_ = {width, height};
     },
-    [](void* data, xdg_toplevel*) { SurfaceOf(data)->owner_.SurfaceCloseAsked(); },
+    [](void* data, xdg_toplevel*) { SurfaceOf(data)->owner_->SurfaceCloseAsked(); },
     [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
     [](void*, xdg_toplevel*, wl_array*) {}};
 
@@ -49,7 +49,7 @@ TOutputSurface::TOutputSurface(const TWaylandConnection& connection, TOutput& ou
                                const std::string& caption, TSurfaceOwner& owner)
     : connection_(connection),
       output_(output),
-      owner_(owner),
+      owner_(&owner),
       surface_(wl_compositor_create_surface(connection.Compositor())) {
   if (connection.LayerShell() != nullptr) {
     MakeLayer();
@@ -104,7 +104,7 @@ void TOutputSurface::Configure(TPoint size) {
     size_ = size;
   }
   configured_ = true;
-  owner_.SurfaceConfigured(*this);
+  owner_->SurfaceConfigured(*this);
 }
 
 TShmBuffer* TOutputSurface::FreeBuffer() {
@@ -180,11 +180,11 @@ TRect TOutputSurface::TakeOwed() {
 
 void TOutputSurface::FrameDone() {
   frame_.reset();
-  owner_.SurfaceReady(*this);
+  owner_->SurfaceReady(*this);
 }
 
 void TOutputSurface::Released() {
   if (!frame_ && owed_.Width() > 0) {
-    owner_.SurfaceReady(*this);
+    owner_->SurfaceReady(*this);
   }
 }

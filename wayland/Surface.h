@@ -41,6 +41,8 @@ class TOutputSurface {
 
   TOutput& Output() const { return output_; }
   wl_surface* Surface() const { return surface_.get(); }
+  // Another owner hears of the surface from now on (its window went first).
+  void SetOwner(TSurfaceOwner& owner) { owner_ = &owner; }
   bool Configured() const { return configured_; }
   // Its place in the desktop.
   TRect Place() const { return connection_.PlaceOf(output_); }
@@ -70,7 +72,7 @@ class TOutputSurface {
 
   const TWaylandConnection& connection_;
   TOutput& output_;
-  TSurfaceOwner& owner_;
+  TSurfaceOwner* owner_;
   TProxy<wl_surface> surface_;
   TProxy<zwlr_layer_surface_v1> layer_;
   TProxy<xdg_surface> xdgSurface_;

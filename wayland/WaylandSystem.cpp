@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "wayland/Cursor.h"
 #include "wayland/Window.h"
@@ -125,6 +126,7 @@ class TWaylandSystem final : public TWindowSystem,
   }
 
   void Sync() override {
+    WaitForTypingToStop();
     if (!Gone() && wl_display_roundtrip(Display()) < 0) {
       gone_ = true;
     }
@@ -168,6 +170,41 @@ class TWaylandSystem final : public TWindowSystem,
   const TWaylandConnection& Connection() const override { return *connection_; }
   const TShownBox* Box() const override { return box_.get(); }
   void WindowGoing(TWaylandWindow& window) override { std::erase(windows_, &window); }
+  bool Typing() const override {
+    const TSeat* const seat = connection_->Seat();
+    return seat != nullptr && seat->Typing(std::chrono::steady_clock::now());
+  }
+
+  void KeepWhileTyping(std::vector<std::unique_ptr<TOutputSurface>> surfaces) override {
+    for (auto& surface : surfaces) {
+      surface->SetOwner(kept_);
+      kept_.Surfaces.push_back(std::move(surface));
+    }
+  }
+
+  // The windows hidden while someone typed keep the keyboard until the
+  // typing stops (a held key gives up after a while), then go.
+  void WaitForTypingToStop() {
+    constexpr auto Longest = std::chrono::seconds(3);
+    const auto lingering = [this] {
+      return !kept_.Surfaces.empty() ||
+             std::any_of(windows_.begin(), windows_.end(),
+                         [](const TWaylandWindow* window) { return window->Lingering(); });
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + Longest;
+    while (lingering() && !Gone() && Typing() && std::chrono::steady_clock::now() < giveUp) {
+      pollfd ready{wl_display_get_fd(Display()), POLLIN, 0};
+      wl_display_flush(Display());
+      poll(&ready, 1, 50);
+      DispatchEvents();
+    }
+    for (TWaylandWindow* window : windows_) {
+      if (window->Lingering()) {
+        window->EndLingering();
+      }
+    }
+    kept_.Surfaces.clear();
+  }
   void CursorChanged() override {
     if (const TSeat* seat = connection_->Seat()) {
       ApplyCursor(seat->PointerSurface(), seat->PointerSerial());
@@ -186,6 +223,8 @@ class TWaylandSystem final : public TWindowSystem,
     for (TWaylandWindow* window : windows_) {
       window->OutputGoing(output);
     }
+    std::erase_if(kept_.Surfaces,
+                  [&output](const auto& kept) { return &kept->Output() == &output; });
   }
 
   void OutputGone() override { DesktopChanged(); }
@@ -301,6 +340,18 @@ class TWaylandSystem final : public TWindowSystem,
 
   std::unique_ptr<TWaylandConnection> connection_;
   std::vector<TWaylandWindow*> windows_;
+  // Surfaces of windows gone while someone typed: shown as they were, taking
+  // the keys, and nothing else.
+  struct TKeptSurfaces final : TSurfaceOwner {
+    void SurfaceConfigured(TOutputSurface&) override {}
+    void SurfaceReady(TOutputSurface&) override {}
+    void SurfaceCloseAsked() override {}
+    void SurfaceClosed(TOutputSurface& surface) override {
+      std::erase_if(Surfaces, [&surface](const auto& kept) { return kept.get() == &surface; });
+    }
+    std::vector<std::unique_ptr<TOutputSurface>> Surfaces;
+  };
+  TKeptSurfaces kept_;
   std::unique_ptr<TBackdrop> backdrop_;
   std::unique_ptr<TShownBox> box_;
   std::unique_ptr<TArrowCursor> arrow_;

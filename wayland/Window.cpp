@@ -6,10 +6,13 @@ TWaylandWindow::TWaylandWindow(TWindowHost& host, TWindowEvents& events)
     : TNativeWindow(events), host_(&host) {}
 
 TWaylandWindow::~TWaylandWindow() {
-  surfaces_.clear();
   if (host_ != nullptr) {
+    if (lingering_) {
+      host_->KeepWhileTyping(std::move(surfaces_));
+    }
     host_->WindowGoing(*this);
   }
+  surfaces_.clear();
 }
 
 void TWaylandWindow::Create(const TRect&, const std::string& caption, bool) {
@@ -23,6 +26,9 @@ void TWaylandWindow::Destroy() {
 }
 
 void TWaylandWindow::Map() {
+  if (lingering_) {
+    EndLingering();  // shown again: surfaces made afresh
+  }
   if (!created_ || !surfaces_.empty()) {
     return;
   }
@@ -33,8 +39,18 @@ void TWaylandWindow::Map() {
 }
 
 void TWaylandWindow::Unmap() {
+  if (!surfaces_.empty() && host_ != nullptr && host_->Typing()) {
+    lingering_ = true;
+    mapped_ = false;
+    return;
+  }
+  EndLingering();
+}
+
+void TWaylandWindow::EndLingering() {
   surfaces_.clear();
   mapped_ = false;
+  lingering_ = false;
 }
 
 void TWaylandWindow::SetTitle(const std::string& caption) {
@@ -105,11 +121,15 @@ void TWaylandWindow::DesktopResized(TPoint size) {
 }
 
 void TWaylandWindow::Key(Word key, TShiftState shift, std::optional<char> typed) {
-  Events().WindowKey(key, shift, typed);
+  if (!lingering_) {
+    Events().WindowKey(key, shift, typed);
+  }
 }
 
 void TWaylandWindow::Mouse(TMouseAction action, TMouseButton button, TShiftState shift, TPoint at) {
-  Events().WindowMouse(action, button, shift, at);
+  if (!lingering_) {
+    Events().WindowMouse(action, button, shift, at);
+  }
 }
 
 void TWaylandWindow::Detach() {

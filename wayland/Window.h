@@ -18,6 +18,11 @@ class TWindowHost {
   // The message box showing now, or nullptr.
   virtual const TShownBox* Box() const = 0;
   virtual void WindowGoing(TWaylandWindow& window) = 0;
+  // Someone is typing at the saver's surfaces.
+  virtual bool Typing() const = 0;
+  // A window that goes while someone types leaves its surfaces, which keep
+  // the keyboard until the typing stops.
+  virtual void KeepWhileTyping(std::vector<std::unique_ptr<TOutputSurface>> surfaces) = 0;
   // A window's cursor is hidden or shown now.
   virtual void CursorChanged() = 0;
 
@@ -40,6 +45,11 @@ class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
   void Destroy() override;
   void Map() override;
   void Unmap() override;
+  // Hidden while someone typed at it, the window keeps its surfaces (and the
+  // keyboard) until the typing stops: what follows the key that ended the
+  // show must not reach the window beneath. The host ends it then.
+  bool Lingering() const { return lingering_; }
+  void EndLingering();
   void SetTitle(const std::string& caption) override;
   // Nothing to grab: the layer surfaces take the keyboard for themselves, and
   // the pointer's events over them are theirs.
@@ -77,6 +87,7 @@ class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
   std::string caption_;
   bool created_ = false;
   bool mapped_ = false;
+  bool lingering_ = false;
   bool cursorHidden_ = false;
   std::vector<std::unique_ptr<TOutputSurface>> surfaces_;
 };

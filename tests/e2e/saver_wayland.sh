@@ -49,6 +49,7 @@ ended() { ! kill -0 "$saver_pid" 2>/dev/null; }
 native() { grep -q libwayland-client "/proc/$saver_pid/maps"; }
 
 # 1. Started by the compositor; keys end it and stay with it.
+typed_before=$(wc -l <"$WORK/typed")
 sway_run swaymsg exec "'$WORK/W.SCR' /S" >/dev/null
 wait_until 20 "sway did not start the saver" running
 CHILD_PIDS+=("$saver_pid")
@@ -59,7 +60,9 @@ sway_run wtype "secret" -k Return
 wait_until 10 "the saver did not end on a key" ended
 # Keys arrive in order: once the terminal has these, it has all it ever got.
 wait_until 10 "the terminal did not get the focus back" typed_in_terminal after
-grep -q secret "$WORK/typed" && fail "keys typed at the saver reached the terminal"
+# Nothing typed at the saver, not even what followed the key that ended it.
+leaked=$(tail -n +"$((typed_before + 1))" "$WORK/typed" | grep -v -x after || true)
+[ -z "$leaked" ] || fail "keys typed at the saver reached the terminal: $leaked"
 
 # 2. Its status: 0 after a key, a click and SIGTERM alike.
 start_saver() {
@@ -101,7 +104,7 @@ expect_end "SIGTERM with its box up"
 make_saver "$WORK/W.SCR" color=00996633 random-seconds=1 random-times=1 "$WORK/A.BMP"
 
 # 4. swayidle starts it once the session is idle.
-sway_run swayidle -w timeout 1 "'$WORK/W.SCR' /S" >/dev/null 2>&1 &
+sway_run swayidle timeout 1 "'$WORK/W.SCR' /S" >/dev/null 2>&1 &
 CHILD_PIDS+=("$!")
 wait_until 20 "swayidle did not start the saver" running
 CHILD_PIDS+=("$saver_pid")
