@@ -19,6 +19,6 @@ start_xvfb() {
   local number
   read -r number <"$work/displayfd"
   export DISPLAY=":$number" XDG_RUNTIME_DIR="$work/runtime"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM
 }

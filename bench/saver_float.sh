@@ -59,3 +59,33 @@ for backend in x11 qt; do
     printf "%-3s peak memory: ten 12-MP pictures %d KiB, one %d KiB, ratio %.3f (aim <= 1.10)\n",
       b, t, o, t / o }'
 done
+
+# The cost of floating, as a saver runs for hours: the saver's and the X
+# server's CPU, each a share of one core over the same seconds, for a
+# 640 x 480 and a 1500 x 1000 picture on 1920 x 1080, and on 3840 x 2160.
+"$bin/make_pack" bmp "$work/BIG.BMP" 1500 1000 2060c0
+xserver_ticks() { awk '{ print $14 + $15 }' "/proc/$xvfb_pid/stat"; }
+# float_cost LABEL PICTURE SPEED: one line of figures.
+float_cost() {
+  "$bin/make_pack" saver "$bin/LUMORA.BIN" "$work/COST.SCR" float=1 speed="$3" \
+    float-seconds=600 "$2"
+  local before start asked achieved cpu after end
+  before=$(xserver_ticks)
+  start=$EPOCHREALTIME
+  read -r asked achieved cpu _ < <(run x11 "$work/COST.SCR" "$seconds")
+  end=$EPOCHREALTIME
+  after=$(xserver_ticks)
+  awk -v l="$1" -v a="$asked" -v g="$achieved" -v c="$cpu" -v t="$((after - before))" \
+      -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$end" 'BEGIN {
+    x = t / hz / (e - s)
+    printf "cost %s: %.1f %% of steps, saver %.1f %%, X server %.1f %%, together %.1f %% of one core\n",
+      l, 100 * g / a, 100 * c, 100 * x, 100 * (c + x) }'
+}
+float_cost "640x480 at 10 ms on 1920x1080" "$work/PIC.BMP" 990
+float_cost "1500x1000 at 10 ms on 1920x1080" "$work/BIG.BMP" 990
+float_cost "1500x1000 at 1 ms on 1920x1080" "$work/BIG.BMP" 999
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+rm -f "$work/displayfd"
+start_xvfb 3840 2160
+float_cost "1500x1000 at 10 ms on 3840x2160" "$work/BIG.BMP" 990

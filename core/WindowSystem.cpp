@@ -4,15 +4,35 @@
 
 namespace {
 
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.Width() <= 0 || a.Height() <= 0) {
-    return b;
+// More rectangles than this are painted as the one box around them all.
+constexpr std::size_t MaxDirtyRects = 8;
+
+bool Empty(const TRect& r) {
+  return r.Width() <= 0 || r.Height() <= 0;
+}
+
+bool Contains(const TRect& outer, const TRect& inner) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
+// What of a lies outside b: up to four rectangles.
+std::vector<TRect> Difference(const TRect& a, const TRect& b) {
+  const TRect shared = Intersection(a, b);
+  if (Empty(shared)) {
+    return {a};
   }
-  if (b.Width() <= 0 || b.Height() <= 0) {
-    return a;
-  }
-  return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-              std::max(a.Bottom, b.Bottom));
+  std::vector<TRect> parts;
+  const auto add = [&parts](const TRect& r) {
+    if (!Empty(r)) {
+      parts.push_back(r);
+    }
+  };
+  add(Rect(a.Left, a.Top, a.Right, shared.Top));
+  add(Rect(a.Left, shared.Bottom, a.Right, a.Bottom));
+  add(Rect(a.Left, shared.Top, shared.Left, shared.Bottom));
+  add(Rect(shared.Right, shared.Top, a.Right, shared.Bottom));
+  return parts;
 }
 
 }  // namespace
@@ -31,30 +51,113 @@ void TNativeWindow::ApplyCursor(bool) {}
 
 void TNativeWindow::Present(const TPixelImage&, const TRect&) {}
 
+void TNativeWindow::CopyOnScreen(const TRect&, TPoint) {}
+
 void TNativeWindow::Invalidate(const TRect& rect) {
-  dirty_ = Union(dirty_, rect);
+  if (Empty(rect)) {
+    return;
+  }
+  for (const TRect& known : dirty_) {
+    if (Contains(known, rect)) {
+      return;
+    }
+  }
+  std::erase_if(dirty_, [&rect](const TRect& known) { return Contains(rect, known); });
+  dirty_.push_back(rect);
+  if (dirty_.size() > MaxDirtyRects) {
+    TRect all;
+    for (const TRect& known : dirty_) {
+      all = UnionRect(all, known);
+    }
+    dirty_.assign(1, all);
+  }
+}
+
+bool TNativeWindow::DirtyMeets(const TRect& rect) const {
+  return std::any_of(dirty_.begin(), dirty_.end(),
+                     [&rect](const TRect& known) { return !Empty(Intersection(known, rect)); });
+}
+
+void TNativeWindow::MoveArea(const TRect& from, const TRect& to) {
+  if (from == to) {
+    return;
+  }
+  // The screen must show at from what is to go to to: nothing waiting to be
+  // painted there, and a move still pending must have ended there.
+  const bool chains = move_.has_value() && move_->To == from;
+  if (CanCopyOnScreen() && from.Width() == to.Width() && from.Height() == to.Height() &&
+      (!move_.has_value() || chains) && !DirtyMeets(from)) {
+    move_ = TMove{chains ? move_->From : from, to};
+    return;
+  }
+  if (move_.has_value()) {
+    Invalidate(move_->From);
+    Invalidate(move_->To);
+    move_.reset();
+  }
+  Invalidate(from);
+  Invalidate(to);
+}
+
+void TNativeWindow::CopyPendingMove(const TRect& window) {
+  const TMove move = *move_;
+  move_.reset();
+  const int dx = move.To.Left - move.From.Left;
+  const int dy = move.To.Top - move.From.Top;
+  // Only what is on screen can be copied: the part of to whose source lies
+  // in the window (a picture at the window's edge is partly off it).
+  const TRect shown = Intersection(move.To, window);
+  const TRect source = Intersection(
+      Rect(shown.Left - dx, shown.Top - dy, shown.Right - dx, shown.Bottom - dy), window);
+  const TRect copied =
+      Rect(source.Left + dx, source.Top + dy, source.Right + dx, source.Bottom + dy);
+  if (!Empty(source)) {
+    CopyOnScreen(source, TPoint{copied.Left, copied.Top});
+  }
+  for (const TRect& unseen : Difference(shown, copied)) {
+    Invalidate(unseen);
+  }
+  for (const TRect& bare : Difference(Intersection(move.From, window), move.To)) {
+    Invalidate(bare);
+  }
 }
 
 void TNativeWindow::PaintNow(int width, int height, bool visible) {
   if (!PaintPending()) {
     return;
   }
-  const TRect dirty = dirty_;
-  dirty_ = TRect{};
   frames_.Painted(Clock::now());
   if (!CanPresent() || !visible) {
-    return;  // nothing on screen to paint
+    dirty_.clear();  // nothing on screen to paint: it is painted whole when it shows
+    move_.reset();
+    return;
+  }
+  const TRect window = Rect(0, 0, width, height);
+  if (move_.has_value()) {
+    CopyPendingMove(window);
   }
   if (pixels_.Width() != width || pixels_.Height() != height) {
     pixels_ = TPixelImage(width, height);
   }
-  // A picture passing the window's edge leaves a changed area partly outside it.
-  const TRect inside = Intersection(dirty, Rect(0, 0, width, height));
-  if (inside.Width() <= 0 || inside.Height() <= 0) {
-    return;
+  std::vector<TRect> dirty = std::move(dirty_);
+  dirty_.clear();
+  if (!CanCopyOnScreen()) {
+    // One frame, one area: a system that shows whole frames gets the box
+    // around what changed.
+    TRect all;
+    for (const TRect& rect : dirty) {
+      all = UnionRect(all, rect);
+    }
+    dirty.assign(1, all);
   }
-  events_.WindowPaint(pixels_, inside);
-  Present(pixels_, inside);
+  for (const TRect& rect : dirty) {
+    // A picture passing the window's edge leaves a changed area partly outside it.
+    const TRect inside = Intersection(rect, window);
+    if (!Empty(inside)) {
+      events_.WindowPaint(pixels_, inside);
+      Present(pixels_, inside);
+    }
+  }
 }
 
 TNativeWindow::Clock::time_point TNativeWindow::PaintIfDue(Clock::time_point now, int width,

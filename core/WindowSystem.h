@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Dialogs.h"
 #include "core/FramePacer.h"
@@ -65,7 +66,11 @@ class TNativeWindow {
 
   // Marks part of the window (window coordinates) to be painted again.
   void Invalidate(const TRect& rect);
-  bool PaintPending() const { return dirty_.Width() > 0; }
+  // The pixels at from, all of them the same, now belong at to (a picture
+  // moving over the show): where the window system can copy them on screen,
+  // only the strips that from leaves bare are painted again.
+  void MoveArea(const TRect& from, const TRect& to);
+  bool PaintPending() const { return !dirty_.empty() || move_.has_value(); }
   // Paints what changed and puts it on screen now (nothing shows of a window
   // not visible).
   void PaintNow(int width, int height, bool visible);
@@ -85,12 +90,29 @@ class TNativeWindow {
   virtual bool CanPresent() const { return false; }
   // Puts area (inside the window) of pixels on screen.
   virtual void Present(const TPixelImage& pixels, const TRect& area);
+  // The window system copies what the window shows from one place of it to
+  // another, so a moved area need not be painted and sent again. A system
+  // whose Present reads the window's pixels outside the area painted (they
+  // are no copy of the screen once areas move on screen alone) says false.
+  virtual bool CanCopyOnScreen() const { return false; }
+  virtual void CopyOnScreen(const TRect& from, TPoint to);
   TFramePacer& Frames() { return frames_; }
 
  private:
+  struct TMove {
+    TRect From;  // where the pixels are on screen
+    TRect To;    // where they belong now
+  };
+  bool DirtyMeets(const TRect& rect) const;
+  // The pending move done on screen, and the strips it leaves bare marked.
+  void CopyPendingMove(const TRect& window);
+
   TWindowEvents& events_;
   TPixelImage pixels_;
-  TRect dirty_;
+  // What to paint again: a few rectangles, so that the thin strips a moving
+  // picture leaves are painted as strips, not as the box around them all.
+  std::vector<TRect> dirty_;
+  std::optional<TMove> move_;
   TFramePacer frames_;
 };
 

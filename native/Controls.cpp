@@ -59,17 +59,42 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (bounds == bounds_) {
     return;
   }
-  if (visible_) {
-    Invalidate();  // where it stood
-  }
+  const TRect from = WindowRect();
+  const bool sameSize = bounds.Width() == Width() && bounds.Height() == Height();
   bounds_ = bounds;
-  if (visible_) {
-    Invalidate();
+  const TRect to = WindowRect();
+  if (visible_ && sameSize && MovesWhole(from, to)) {
+    Root()->WindowMove(from, to);
+  } else if (visible_) {
+    Root()->WindowInvalidate(from);  // where it stood
+    Root()->WindowInvalidate(to);
   }
   AlignControls();
   if (align_ != TAlign::alNone) {
     RequestAlign();  // the parent lays out its aligned children again (not while it does so)
   }
+}
+
+bool TControl::MovesWhole(const TRect& from, const TRect& to) const {
+  if ((controlStyle_ & csOpaque) == 0) {
+    return false;
+  }
+  const TRect both = UnionRect(from, to);
+  for (const TControl* c = this; c->parent_ != nullptr; c = c->parent_) {
+    const TControl* parent = c->parent_;
+    const TRect inside = parent->WindowRect();
+    if (!parent->visible_ || Intersection(both, inside) != both) {
+      return false;
+    }
+    const auto self = std::find(parent->controls_.begin(), parent->controls_.end(), c);
+    for (auto above = self + (self != parent->controls_.end() ? 1 : 0);
+         above != parent->controls_.end(); ++above) {
+      if ((*above)->visible_ && Intersection((*above)->WindowRect(), both) != TRect{}) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 void TControl::SetVisible(bool visible) {

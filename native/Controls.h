@@ -100,8 +100,18 @@ class TControl : public TComponent, public TControlEvents {
   // its root, and only a window does anything with them.
   virtual void WindowInvalidate(const TRect& rect) { (void)rect; }
   virtual void WindowPaintNow() {}
+  // The pixels at from (all of them the moved control's) now belong at to.
+  virtual void WindowMove(const TRect& from, const TRect& to) {
+    WindowInvalidate(from);
+    WindowInvalidate(to);
+  }
 
  private:
+  // Moved to there, the control's pixels are the same pixels elsewhere: it
+  // paints all of its area, and nothing above it or outside its parents
+  // takes any of them.
+  bool MovesWhole(const TRect& from, const TRect& to) const;
+
   std::string name_;
   TControl* parent_ = nullptr;
   std::vector<TControl*> controls_;  // children in painting order; owned through owned_

@@ -46,6 +46,7 @@ class TForm : public TControl, public TFormEvents, public TTopLevel, private TWi
  protected:
   void WindowInvalidate(const TRect& rect) override { window_->Invalidate(rect); }
   void WindowPaintNow() override { window_->PaintNow(Width(), Height(), Visible()); }
+  void WindowMove(const TRect& from, const TRect& to) override { window_->MoveArea(from, to); }
 
  private:
   // What its window tells the form.

@@ -45,12 +45,11 @@ void TSlideShow::PlaceRandomly() {
 }
 
 void TSlideShow::FloatStep() {
-  // A picture that fills the panel cannot move; hiding and showing it would only
-  // repaint the whole screen on every step. Its direction still follows the edges.
+  // A picture that fills the panel cannot move; its direction still follows
+  // the edges. One that moves is moved as it is, neither hidden nor shown
+  // again, so that the window can move its pixels on screen instead of
+  // painting them anew at every step.
   const bool moves = !stage_.PictureFillsPanel();
-  if (moves) {
-    stage_.SetPictureVisible(false);
-  }
   // The left and top edges are tested before the move, the right and bottom after it.
   const TRect before = stage_.PictureBounds();
   if (before.Left <= 0) {
@@ -70,9 +69,6 @@ void TSlideShow::FloatStep() {
   }
   if (stage.Y - after.Height() < after.Top) {
     MovingUp = true;
-  }
-  if (moves) {
-    stage_.SetPictureVisible(true);
   }
 }
 

@@ -101,6 +101,13 @@ void TX11Window::Present(const TPixelImage& pixels, const TRect& area) {
   connection_.PutPixels(window_, pixels, area);
 }
 
+void TX11Window::CopyOnScreen(const TRect& from, TPoint to) {
+  // What of from was not on screen (under the box, off a host's window) comes
+  // back as GraphicsExpose, to be painted.
+  XCopyArea(connection_.display, window_, window_, connection_.gc, from.Left, from.Top,
+            static_cast<unsigned>(from.Width()), static_cast<unsigned>(from.Height()), to.X, to.Y);
+}
+
 void TX11Window::TakeInput(bool capture) {
   if (!mapped_ || hosted_) {
     return;  // taken once the window is on screen; a host keeps the input itself
@@ -137,6 +144,10 @@ void TX11Window::HandleEvent(const XEvent& event) {
     case Expose:
       Invalidate(
           Bounds(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height));
+      break;
+    case GraphicsExpose:
+      Invalidate(Bounds(event.xgraphicsexpose.x, event.xgraphicsexpose.y,
+                        event.xgraphicsexpose.width, event.xgraphicsexpose.height));
       break;
     case MapNotify:
       mapped_ = true;

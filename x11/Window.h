@@ -36,6 +36,10 @@ class TX11Window final : public TNativeWindow {
  protected:
   bool CanPresent() const override { return mapped_; }
   void Present(const TPixelImage& pixels, const TRect& area) override;
+  // The server copies within the window: a moving picture's pixels are sent
+  // once, not at every step.
+  bool CanCopyOnScreen() const override { return mapped_; }
+  void CopyOnScreen(const TRect& from, TPoint to) override;
 
  private:
   void HandleEvent(const union _XEvent& event);
