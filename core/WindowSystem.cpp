@@ -51,7 +51,9 @@ void TNativeWindow::ApplyCursor(bool) {}
 
 void TNativeWindow::Present(const TPixelImage&, const TRect&) {}
 
-void TNativeWindow::CopyOnScreen(const TRect&, TPoint) {}
+std::vector<TRect> TNativeWindow::CopyOnScreen(const TRect& from, TPoint to) {
+  return {Bounds(to.X, to.Y, from.Width(), from.Height())};
+}
 
 void TNativeWindow::Invalidate(const TRect& rect) {
   if (Empty(rect)) {
@@ -112,7 +114,9 @@ void TNativeWindow::CopyPendingMove(const TRect& window) {
   const TRect copied =
       Rect(source.Left + dx, source.Top + dy, source.Right + dx, source.Bottom + dy);
   if (!Empty(source)) {
-    CopyOnScreen(source, TPoint{copied.Left, copied.Top});
+    for (const TRect& missed : CopyOnScreen(source, TPoint{copied.Left, copied.Top})) {
+      Invalidate(missed);
+    }
   }
   for (const TRect& unseen : Difference(shown, copied)) {
     Invalidate(unseen);
@@ -158,6 +162,7 @@ void TNativeWindow::PaintNow(int width, int height, bool visible) {
       Present(pixels_, inside);
     }
   }
+  FrameEnd();
 }
 
 TNativeWindow::Clock::time_point TNativeWindow::PaintIfDue(Clock::time_point now, int width,

@@ -95,7 +95,11 @@ class TNativeWindow {
   // whose Present reads the window's pixels outside the area painted (they
   // are no copy of the screen once areas move on screen alone) says false.
   virtual bool CanCopyOnScreen() const { return false; }
-  virtual void CopyOnScreen(const TRect& from, TPoint to);
+  // Copies from to to; says which parts of the destination it could not
+  // copy (their source is not on screen), to be painted instead.
+  virtual std::vector<TRect> CopyOnScreen(const TRect& from, TPoint to);
+  // Everything of one frame is copied and presented: show it.
+  virtual void FrameEnd() {}
   TFramePacer& Frames() { return frames_; }
 
  private:

@@ -140,3 +140,71 @@ TEST(WaylandSystem, DoesNotOpenWithoutASession) {
 }
 
 }  // namespace
+
+// A picture moved within an output's buffer: what is copied there, and what
+// of its new place has no source on that output (it came from the other one)
+// and must be painted. Two outputs of 160 x 120 side by side.
+TEST(WaylandOutputs, CopyPlansCopyWhatLiesOnTheOutputAndMissTheRest) {
+  const TRect left = Bounds(0, 0, 160, 120);
+  const TRect right = Bounds(160, 0, 160, 120);
+  struct Case {
+    const char* name;
+    TRect from;
+    TPoint to;
+    TRect place;
+    TRect source;
+    TRect copied;
+    std::vector<TRect> missed;
+  };
+  const Case cases[] = {
+      {"inside one output",
+       Bounds(10, 10, 100, 80),
+       {15, 10},
+       left,
+       Rect(10, 10, 110, 90),
+       Rect(15, 10, 115, 90),
+       {}},
+      {"crossing right, the left output",
+       Bounds(100, 10, 100, 80),
+       {105, 10},
+       left,
+       Rect(100, 10, 155, 90),
+       Rect(105, 10, 160, 90),
+       {}},
+      {"crossing right, the right output",
+       Bounds(100, 10, 100, 80),
+       {105, 10},
+       right,
+       Rect(0, 10, 40, 90),
+       Rect(5, 10, 45, 90),
+       {Rect(160, 10, 165, 90)}},
+      {"crossing left, the left output",
+       Bounds(150, 10, 100, 80),
+       {145, 10},
+       left,
+       Rect(150, 10, 160, 90),
+       Rect(145, 10, 155, 90),
+       {Rect(155, 10, 160, 90)}},
+      {"entering the right output",
+       Bounds(58, 10, 100, 80),
+       {63, 10},
+       right,
+       TRect{},
+       TRect{},
+       {Rect(160, 10, 163, 90)}},
+      {"nowhere on this output", Bounds(10, 10, 100, 80), {15, 10}, right, TRect{}, TRect{}, {}},
+      {"down past the bottom edge",
+       Bounds(10, 38, 100, 80),
+       {10, 43},
+       left,
+       Rect(10, 38, 110, 115),
+       Rect(10, 43, 110, 120),
+       {}},
+  };
+  for (const Case& c : cases) {
+    const TCopyPlan plan = PlanCopy(c.from, c.to, c.place, {160, 120});
+    EXPECT_EQ(plan.Source, c.source) << c.name;
+    EXPECT_EQ(plan.Copied, c.copied) << c.name;
+    EXPECT_EQ(plan.Missed, c.missed) << c.name;
+  }
+}

@@ -24,3 +24,15 @@ struct TOutputInfo {
 std::vector<TRect> DesktopPlaces(std::span<const TOutputInfo> outputs);
 // The size of their union.
 TPoint DesktopSizeOf(std::span<const TRect> places);
+
+// A move within one output's buffer: the pixels at from (desktop
+// coordinates) now belong at to. Source and Copied are in the buffer's own
+// coordinates (the output at place, its buffer size in pixels); Missed is
+// what of the destination on this output has no source on it (desktop
+// coordinates), to be painted instead.
+struct TCopyPlan {
+  TRect Source;
+  TRect Copied;
+  std::vector<TRect> Missed;
+};
+TCopyPlan PlanCopy(const TRect& from, TPoint to, const TRect& place, TPoint size);

@@ -100,6 +100,8 @@ void TOutputSurface::Configure(TPoint size) {
     size = {place.Width(), place.Height()};
   }
   if (size != size_) {
+    front_ = nullptr;
+    drawing_ = nullptr;
     buffers_ = {};
     size_ = size;
   }
@@ -119,16 +121,40 @@ TShmBuffer* TOutputSurface::FreeBuffer() {
   return nullptr;
 }
 
+TShmBuffer* TOutputSurface::Drawing() {
+  if (drawing_ != nullptr) {
+    return drawing_;
+  }
+  // A hidden output sends no frame callbacks: the other outputs go on, and
+  // this one catches up when it is ready.
+  TShmBuffer* const buffer = frame_ || !configured_ ? nullptr : FreeBuffer();
+  if (buffer == nullptr) {
+    return nullptr;
+  }
+  // What this buffer missed while the other one was shown comes from that
+  // one: the window's pixels are not all a copy of the screen.
+  const TRect missed = Intersection(buffer->Owed(), Bounds(0, 0, size_.X, size_.Y));
+  if (front_ != nullptr && front_ != buffer && missed.Width() > 0) {
+    for (int y = missed.Top; y < missed.Bottom; ++y) {
+      const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * buffer->Stride() + missed.Left;
+      std::memcpy(buffer->Pixels() + row, front_->Pixels() + row,
+                  static_cast<std::size_t>(missed.Width()) * sizeof(std::uint32_t));
+    }
+  }
+  buffer->Drawn();
+  drawing_ = buffer;
+  damage_ = TRect{};
+  return drawing_;
+}
+
 void TOutputSurface::Present(const TPixelImage& pixels, const TRect& area, const TShownBox* box) {
   const TRect place = Place();
   const TRect onOutput = Intersection(area, place);
   if (onOutput.Width() <= 0) {
     return;
   }
-  TShmBuffer* const buffer = frame_ || !configured_ ? nullptr : FreeBuffer();
+  TShmBuffer* const buffer = Drawing();
   if (buffer == nullptr) {
-    // Not ready for a frame (a hidden output sends no frame callbacks): the
-    // other outputs go on, and this one catches up when it is ready.
     owed_ = UnionRect(owed_, onOutput);
     return;
   }
@@ -138,24 +164,74 @@ void TOutputSurface::Present(const TPixelImage& pixels, const TRect& area, const
     return;
   }
   Draw(*buffer, pixels, local, place, box);
+  damage_ = UnionRect(damage_, local);
+}
+
+std::vector<TRect> TOutputSurface::Copy(const TRect& from, TPoint to) {
+  const TRect place = Place();
+  TCopyPlan plan = PlanCopy(from, to, place, size_);
+  if (plan.Source.Width() <= 0 && plan.Missed.empty()) {
+    return {};  // nothing of the destination lies on this output
+  }
+  TShmBuffer* const buffer = Drawing();
+  if (buffer == nullptr) {
+    // Painted whole when the compositor is ready again.
+    const TRect destination = Bounds(to.X, to.Y, from.Width(), from.Height());
+    owed_ = UnionRect(owed_, Intersection(UnionRect(destination, from), place));
+    return {};
+  }
+  const TRect& source = plan.Source;
+  const TRect& copied = plan.Copied;
+  // Rows in the order that reads each before it is written over.
+  const int rows = source.Height();
+  const bool down = copied.Top > source.Top;
+  for (int i = 0; i < rows; ++i) {
+    const int y = down ? rows - 1 - i : i;
+    std::memmove(buffer->Pixels() + static_cast<std::ptrdiff_t>(copied.Top + y) * buffer->Stride() +
+                     copied.Left,
+                 buffer->Pixels() + static_cast<std::ptrdiff_t>(source.Top + y) * buffer->Stride() +
+                     source.Left,
+                 static_cast<std::size_t>(source.Width()) * sizeof(std::uint32_t));
+  }
+  if (rows > 0) {
+    damage_ = UnionRect(damage_, copied);
+  }
+  return std::move(plan.Missed);
+}
+
+std::chrono::steady_clock::time_point TOutputSurface::HoldFramesUntil() const {
+  constexpr auto LongestWait = std::chrono::milliseconds(100);
+  return frame_ ? frameAsked_ + LongestWait : std::chrono::steady_clock::time_point::min();
+}
+
+void TOutputSurface::EndFrame() {
+  if (drawing_ == nullptr) {
+    return;
+  }
+  TShmBuffer* const buffer = drawing_;
+  drawing_ = nullptr;
+  if (damage_.Width() <= 0) {
+    return;  // nothing changed here: the buffer stays free
+  }
   for (auto& other : buffers_) {
     if (other != nullptr && other.get() != buffer) {
-      other->Owe(local);
+      other->Owe(damage_);
     }
   }
   wl_surface* const surface = surface_.get();
   wl_surface_attach(surface, buffer->Buffer(), 0, 0);
-  wl_surface_damage_buffer(surface, local.Left, local.Top, local.Width(), local.Height());
+  wl_surface_damage_buffer(surface, damage_.Left, damage_.Top, damage_.Width(), damage_.Height());
   frame_.reset(wl_surface_frame(surface));
   wl_callback_add_listener(frame_.get(), &FrameListener, this);
+  frameAsked_ = std::chrono::steady_clock::now();
   wl_surface_commit(surface);
   buffer->Committed();
+  front_ = buffer;
 }
 
 void TOutputSurface::Draw(TShmBuffer& buffer, const TPixelImage& pixels, const TRect& local,
                           const TRect& place, const TShownBox* box) {
-  // What changed, and what this buffer missed while the other one was shown.
-  const TRect copy = Intersection(UnionRect(local, buffer.Owed()), Bounds(0, 0, size_.X, size_.Y));
+  const TRect copy = local;
   const TRect source = Intersection(Moved(copy, place.Left, place.Top),
                                     Bounds(0, 0, pixels.Width(), pixels.Height()));
   for (int y = source.Top; y < source.Bottom; ++y) {
@@ -169,7 +245,6 @@ void TOutputSurface::Draw(TShmBuffer& buffer, const TPixelImage& pixels, const T
     box->Face.Draw(buffer.Pixels(), buffer.Stride(), Bounds(0, 0, size_.X, size_.Y),
                    {box->Place.Left - place.Left, box->Place.Top - place.Top}, copy);
   }
-  buffer.Drawn();
 }
 
 TRect TOutputSurface::TakeOwed() {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/PixelImage.h"
 #include "wayland/Connection.h"
@@ -48,10 +50,21 @@ class TOutputSurface {
   TRect Place() const { return connection_.PlaceOf(output_); }
   void SetTitle(const std::string& caption);
 
-  // Shows the part of area (desktop coordinates) that lies on this output,
-  // from pixels (the whole desktop) with the box over them; while the
-  // compositor is not ready for a frame, the area is owed instead.
+  // Draws into the next frame the part of area (desktop coordinates) that
+  // lies on this output, from pixels (the whole desktop) with the box over
+  // them; while the compositor is not ready for a frame, the area is owed
+  // instead.
   void Present(const TPixelImage& pixels, const TRect& area, const TShownBox* box);
+  // Moves, in the next frame, the pixels at from (desktop coordinates) to
+  // to, as far as both lie on this output; says which parts of to on this
+  // output it could not fill so (their source is elsewhere).
+  std::vector<TRect> Copy(const TRect& from, TPoint to);
+  // Shows the frame drawn since the last one, if any.
+  void EndFrame();
+  // Until when the next frame is better held back: the compositor has not
+  // yet asked for it (an output that never asks, being off, is waited for a
+  // little only). time_point::min() when it may be drawn now.
+  std::chrono::steady_clock::time_point HoldFramesUntil() const;
   // What it owes, in desktop coordinates; owed no more.
   TRect TakeOwed();
 
@@ -65,6 +78,9 @@ class TOutputSurface {
   void MakeToplevel(const std::string& caption);
   void Configure(TPoint size);
   TShmBuffer* FreeBuffer();
+  // The buffer the next frame is drawn in, brought up to the last frame;
+  // nullptr while the compositor is not ready for one.
+  TShmBuffer* Drawing();
   void Draw(TShmBuffer& buffer, const TPixelImage& pixels, const TRect& local, const TRect& place,
             const TShownBox* box);
   void FrameDone();
@@ -79,6 +95,10 @@ class TOutputSurface {
   TProxy<xdg_toplevel> toplevel_;
   TProxy<wl_callback> frame_;
   std::array<std::unique_ptr<TShmBuffer>, 2> buffers_;
+  TShmBuffer* front_ = nullptr;    // the last frame shown
+  TShmBuffer* drawing_ = nullptr;  // the next one, while it is drawn
+  TRect damage_;                   // what changed in it (buffer coordinates)
+  std::chrono::steady_clock::time_point frameAsked_;
   TPoint size_;
   TPoint toplevelSize_;  // asked for by the toplevel's configure, until its surface's
   bool configured_ = false;

@@ -172,3 +172,38 @@ void TWaylandWindow::SurfaceCloseAsked() {
 void TWaylandWindow::SurfaceClosed(TOutputSurface& surface) {
   std::erase_if(surfaces_, [&surface](const auto& mine) { return mine.get() == &surface; });
 }
+
+bool TWaylandWindow::CanCopyOnScreen() const {
+  return host_ != nullptr && host_->Box() == nullptr && CanPresent();
+}
+
+std::vector<TRect> TWaylandWindow::CopyOnScreen(const TRect& from, TPoint to) {
+  if (!CanCopyOnScreen()) {
+    return {Bounds(to.X, to.Y, from.Width(), from.Height())};
+  }
+  std::vector<TRect> missed;
+  for (const auto& surface : surfaces_) {
+    for (const TRect& part : surface->Copy(from, to)) {
+      missed.push_back(part);
+    }
+  }
+  return missed;
+}
+
+void TWaylandWindow::FrameEnd() {
+  for (const auto& surface : surfaces_) {
+    surface->EndFrame();
+  }
+}
+
+TWaylandWindow::Clock::time_point TWaylandWindow::PaintIfDue(Clock::time_point now, int width,
+                                                             int height, bool visible) {
+  Clock::time_point hold = Clock::time_point::min();
+  for (const auto& surface : surfaces_) {
+    hold = std::max(hold, surface->HoldFramesUntil());
+  }
+  if (PaintPending() && now < hold) {
+    return hold;  // the frame callback wakes the loop before then
+  }
+  return TNativeWindow::PaintIfDue(now, width, height, visible);
+}

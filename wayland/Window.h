@@ -74,6 +74,15 @@ class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
  protected:
   bool CanPresent() const override;
   void Present(const TPixelImage& pixels, const TRect& area) override;
+  // A moving picture is moved within the buffers, not drawn anew; not while
+  // the box shows, whose pixels would move with it.
+  bool CanCopyOnScreen() const override;
+  std::vector<TRect> CopyOnScreen(const TRect& from, TPoint to) override;
+  void FrameEnd() override;
+  // Frames follow the compositor's pace: painted when every output has asked
+  // for the next one, so a moving picture's steps are not owed and painted
+  // anew later.
+  Clock::time_point PaintIfDue(Clock::time_point now, int width, int height, bool visible) override;
 
  private:
   void SurfaceConfigured(TOutputSurface& surface) override;

@@ -101,11 +101,12 @@ void TX11Window::Present(const TPixelImage& pixels, const TRect& area) {
   connection_.PutPixels(window_, pixels, area);
 }
 
-void TX11Window::CopyOnScreen(const TRect& from, TPoint to) {
+std::vector<TRect> TX11Window::CopyOnScreen(const TRect& from, TPoint to) {
   // What of from was not on screen (under the box, off a host's window) comes
   // back as GraphicsExpose, to be painted.
   XCopyArea(connection_.display, window_, window_, connection_.gc, from.Left, from.Top,
             static_cast<unsigned>(from.Width()), static_cast<unsigned>(from.Height()), to.X, to.Y);
+  return {};
 }
 
 void TX11Window::TakeInput(bool capture) {

@@ -39,7 +39,7 @@ class TX11Window final : public TNativeWindow {
   // The server copies within the window: a moving picture's pixels are sent
   // once, not at every step.
   bool CanCopyOnScreen() const override { return mapped_; }
-  void CopyOnScreen(const TRect& from, TPoint to) override;
+  std::vector<TRect> CopyOnScreen(const TRect& from, TPoint to) override;
 
  private:
   void HandleEvent(const union _XEvent& event);
