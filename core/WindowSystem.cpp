@@ -104,6 +104,13 @@ void TNativeWindow::MoveArea(const TRect& from, const TRect& to) {
 void TNativeWindow::CopyPendingMove(const TRect& window) {
   const TMove move = *move_;
   move_.reset();
+  if (DirtyMeets(move.From)) {
+    // Since the move, part of where the pixels were has changed or has been
+    // lost on screen (under a box): they cannot be copied from there.
+    Invalidate(move.From);
+    Invalidate(move.To);
+    return;
+  }
   const int dx = move.To.Left - move.From.Left;
   const int dy = move.To.Top - move.From.Top;
   // Only what is on screen can be copied: the part of to whose source lies

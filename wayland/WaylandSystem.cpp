@@ -185,7 +185,9 @@ class TWaylandSystem final : public TWindowSystem,
   // The windows hidden while someone typed keep the keyboard until the
   // typing stops (a held key gives up after a while), then go.
   void WaitForTypingToStop() {
-    constexpr auto Longest = std::chrono::seconds(3);
+    // Long enough for a sentence typed at the saver; a key held down (someone
+    // leaning on the keyboard) is let go of then.
+    constexpr auto Longest = std::chrono::seconds(20);
     const auto lingering = [this] {
       return !kept_.Surfaces.empty() ||
              std::any_of(windows_.begin(), windows_.end(),

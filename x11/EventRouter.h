@@ -16,6 +16,7 @@ class TEventRouter {
   void StopListening(unsigned long window);
   void PushModalWindow(unsigned long window) { modalWindows_.push_back(window); }
   void PopModalWindow() { modalWindows_.pop_back(); }
+  bool ModalOpen() const { return !modalWindows_.empty(); }
   // While a box is open, the other windows take no input.
   bool InputBlocked(unsigned long window) const;
   // Sends an event to the window it is for.

@@ -101,6 +101,10 @@ void TX11Window::Present(const TPixelImage& pixels, const TRect& area) {
   connection_.PutPixels(window_, pixels, area);
 }
 
+bool TX11Window::CanCopyOnScreen() const {
+  return mapped_ && !router_.ModalOpen();
+}
+
 std::vector<TRect> TX11Window::CopyOnScreen(const TRect& from, TPoint to) {
   // What of from was not on screen (under the box, off a host's window) comes
   // back as GraphicsExpose, to be painted.

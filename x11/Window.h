@@ -38,7 +38,8 @@ class TX11Window final : public TNativeWindow {
   void Present(const TPixelImage& pixels, const TRect& area) override;
   // The server copies within the window: a moving picture's pixels are sent
   // once, not at every step.
-  bool CanCopyOnScreen() const override { return mapped_; }
+  // Not while a box lies over the window: what it hides cannot be copied.
+  bool CanCopyOnScreen() const override;
   std::vector<TRect> CopyOnScreen(const TRect& from, TPoint to) override;
 
  private:
