@@ -25,12 +25,13 @@ native || fail "the saver did not show on the compositor itself"
 picture_seen() { shot && [ "$("$probe" "$WORK/shot.png" 336699 ff0000)" != none ]; }
 wait_until 20 "the saver's picture is not seen" picture_seen
 
-# A key typed into cage's window on the X server.
-ended() {
-  test -s "$WORK/status" && return 0
+# A key typed into cage's window on the X server. Keys that keep coming keep
+# the saver up (what is typed at it must not reach the window beneath), so
+# one key, and another only if the first was lost before cage had the focus.
+for attempt in 1 2 3; do
   xdotool key x
-  return 1
-}
-wait_until 10 "the saver did not end on a key" ended
+  timeout 5 bash -c "until test -s '$WORK/status'; do sleep 0.1; done" && break
+done
+test -s "$WORK/status" || fail "the saver did not end on a key"
 [ "$(cat "$WORK/status")" = 0 ] || fail "the saver ended with status $(cat "$WORK/status")"
 echo "PASS saver_cage"
