@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/SysUtils.h"
+
 namespace {
 
 // The font: printable ASCII in 7 x 13 cells, 11 above the baseline and 2 below;
@@ -336,27 +338,14 @@ std::string InFont(const std::string& text) {
   return shown;
 }
 
-// The pieces of text between separators, empty ones included.
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> pieces(1);
-  for (const char c : text) {
-    if (c == separator) {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += c;
-    }
-  }
-  return pieces;
-}
-
 // The text in lines that fit the width, broken between words; a word longer
 // than a line is broken where the line ends.
 std::vector<std::string> WrapLines(const std::string& text) {
   const auto fits = [](const std::string& s) { return static_cast<int>(s.size()) <= LineGlyphs; };
   std::vector<std::string> lines;
-  for (const std::string& paragraph : Split(text, '\n')) {
+  for (const std::string& paragraph : SplitString(text, '\n')) {
     std::string line;
-    for (std::string word : Split(paragraph, ' ')) {
+    for (std::string word : SplitString(paragraph, ' ')) {
       if (word.empty()) {
         continue;
       }

@@ -179,3 +179,15 @@ void WriteErrorLine(const std::string& line) {
     written += static_cast<std::size_t>(n);
   }
 }
+
+std::vector<std::string> SplitString(const std::string& text, char separator) {
+  std::vector<std::string> pieces(1);
+  for (const char c : text) {
+    if (c == separator) {
+      pieces.emplace_back();
+    } else {
+      pieces.back() += c;
+    }
+  }
+  return pieces;
+}

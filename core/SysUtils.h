@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class Exception : public std::runtime_error {
  public:
@@ -74,3 +75,6 @@ void SetRandSeed(std::uint32_t seed);  // for tests
 // Makes Randomize seed with a fixed value instead of the clock (tests); nullopt undoes it.
 void FixRandomSeed(std::optional<std::uint32_t> seed);
 int Random(int range);  // 0 <= result < range; 0 when range <= 0
+
+// The pieces of text between separators, empty ones included.
+std::vector<std::string> SplitString(const std::string& text, char separator);

@@ -86,6 +86,30 @@ inline TRect UnionRect(const TRect& a, const TRect& b) {
                a.Right > b.Right ? a.Right : b.Right, a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
 }
 
+// The rectangle moved by dx, dy.
+inline TRect Moved(const TRect& rect, int dx, int dy) {
+  return Bounds(rect.Left + dx, rect.Top + dy, rect.Width(), rect.Height());
+}
+
+// What of a lies outside b: up to four rectangles (a itself when they share
+// nothing).
+inline std::vector<TRect> Difference(const TRect& a, const TRect& b) {
+  const TRect shared = Intersection(a, b);
+  if (shared.Width() <= 0 || shared.Height() <= 0) {
+    return {a};
+  }
+  std::vector<TRect> parts;
+  for (const TRect& part :
+       {Rect(a.Left, a.Top, a.Right, shared.Top), Rect(a.Left, shared.Bottom, a.Right, a.Bottom),
+        Rect(a.Left, shared.Top, shared.Left, shared.Bottom),
+        Rect(shared.Right, shared.Top, a.Right, shared.Bottom)}) {
+    if (part.Width() > 0 && part.Height() > 0) {
+      parts.push_back(part);
+    }
+  }
+  return parts;
+}
+
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 using TShiftState = unsigned;

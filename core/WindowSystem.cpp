@@ -16,25 +16,6 @@ bool Contains(const TRect& outer, const TRect& inner) {
          inner.Bottom <= outer.Bottom;
 }
 
-// What of a lies outside b: up to four rectangles.
-std::vector<TRect> Difference(const TRect& a, const TRect& b) {
-  const TRect shared = Intersection(a, b);
-  if (Empty(shared)) {
-    return {a};
-  }
-  std::vector<TRect> parts;
-  const auto add = [&parts](const TRect& r) {
-    if (!Empty(r)) {
-      parts.push_back(r);
-    }
-  };
-  add(Rect(a.Left, a.Top, a.Right, shared.Top));
-  add(Rect(a.Left, shared.Bottom, a.Right, a.Bottom));
-  add(Rect(a.Left, shared.Top, shared.Left, shared.Bottom));
-  add(Rect(shared.Right, shared.Top, a.Right, shared.Bottom));
-  return parts;
-}
-
 }  // namespace
 
 void TNativeWindow::Create(const TRect&, const std::string&, bool) {}

@@ -1,9 +1,9 @@
 #include "native/WindowSystems.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
+#include "core/SysUtils.h"
 #include "wayland/WaylandSystem.h"
 
 namespace {
@@ -16,11 +16,7 @@ std::string Variable(const char* name) {
 // LUMORA_WINDOW_SYSTEM in lower case: "x11", "wayland", or anything else for
 // the usual choice.
 std::string Asked() {
-  std::string asked = Variable("LUMORA_WINDOW_SYSTEM");
-  for (char& c : asked) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return asked;
+  return LowerCase(Variable("LUMORA_WINDOW_SYSTEM"));
 }
 
 bool WaylandTried(const TX11Host& host) {

@@ -50,38 +50,20 @@ TPoint DesktopSizeOf(std::span<const TRect> places) {
   return size;
 }
 
-namespace {
-
-TRect Shifted(const TRect& rect, int dx, int dy) {
-  return Bounds(rect.Left + dx, rect.Top + dy, rect.Width(), rect.Height());
-}
-
-}  // namespace
-
 TCopyPlan PlanCopy(const TRect& from, TPoint to, const TRect& place, TPoint size) {
   const int dx = to.X - from.Left;
   const int dy = to.Y - from.Top;
   TCopyPlan plan;
   const TRect surface = Bounds(0, 0, size.X, size.Y);
   const TRect target = Intersection(
-      Shifted(Intersection(Shifted(from, dx, dy), place), -place.Left, -place.Top), surface);
+      Moved(Intersection(Moved(from, dx, dy), place), -place.Left, -place.Top), surface);
   if (target.Width() <= 0) {
     return plan;
   }
-  plan.Source = Intersection(Shifted(target, -dx, -dy), surface);
-  plan.Copied = plan.Source.Width() > 0 ? Shifted(plan.Source, dx, dy) : TRect{};
-  const TRect t = Shifted(target, place.Left, place.Top);
-  if (plan.Copied.Width() <= 0) {
-    plan.Missed.push_back(t);
-    return plan;
-  }
-  const TRect c = Shifted(plan.Copied, place.Left, place.Top);
-  for (const TRect& part :
-       {Rect(t.Left, t.Top, t.Right, c.Top), Rect(t.Left, c.Bottom, t.Right, t.Bottom),
-        Rect(t.Left, c.Top, c.Left, c.Bottom), Rect(c.Right, c.Top, t.Right, c.Bottom)}) {
-    if (part.Width() > 0 && part.Height() > 0) {
-      plan.Missed.push_back(part);
-    }
-  }
+  plan.Source = Intersection(Moved(target, -dx, -dy), surface);
+  plan.Copied = plan.Source.Width() > 0 ? Moved(plan.Source, dx, dy) : TRect{};
+  // What of the target has no copied pixel (all of it when none was copied).
+  plan.Missed =
+      Difference(Moved(target, place.Left, place.Top), Moved(plan.Copied, place.Left, place.Top));
   return plan;
 }

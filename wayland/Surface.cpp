@@ -9,10 +9,6 @@ TOutputSurface* SurfaceOf(void* data) {
   return static_cast<TOutputSurface*>(data);
 }
 
-TRect Moved(const TRect& rect, int dx, int dy) {
-  return Bounds(rect.Left + dx, rect.Top + dy, rect.Width(), rect.Height());
-}
-
 constexpr char Namespace[] = "lumora-saver";
 
 }  // namespace

@@ -17,25 +17,12 @@ constexpr int MaxTextWidth = 560;
 constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 26;
 
-// The pieces of text between separators, empty ones included.
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> pieces(1);
-  for (const char c : text) {
-    if (c == separator) {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += c;
-    }
-  }
-  return pieces;
-}
-
 // The text in lines that fit the width, broken between words.
 std::vector<std::string> WrapLines(const std::string& text, XFontStruct* font) {
   std::vector<std::string> lines;
-  for (const std::string& paragraph : Split(text, '\n')) {
+  for (const std::string& paragraph : SplitString(text, '\n')) {
     std::string line;
-    for (const std::string& word : Split(paragraph, ' ')) {
+    for (const std::string& word : SplitString(paragraph, ' ')) {
       if (word.empty()) {
         continue;
       }

@@ -8,17 +8,7 @@ source "$(dirname "$0")/lib.sh"
 probe="$BIN/shot_probe"
 start_sway 800x600 1024x768
 
-install -m 666 /dev/null "$WORK/typed"
-sway_run foot sh -c "cat > '$WORK/typed'" >/dev/null 2>&1 &
-CHILD_PIDS+=("$!")
-# The terminal takes what is typed, before the probe is up (typed again until
-# the terminal is up and has the focus).
-typed_in_terminal() {
-  grep -q "$1" "$WORK/typed" && return 0
-  sway_run wtype "$1" -k Return
-  return 1
-}
-wait_until 30 "the terminal did not take the keys" typed_in_terminal seen
+start_terminal
 
 # A copy the session's user may run, wherever the build lies.
 install -m 755 "$BIN/layer_probe" "$WORK/layer_probe"

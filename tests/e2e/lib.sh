@@ -267,6 +267,21 @@ sway_start() {
   CHILD_PIDS+=("$STARTED_PID")
 }
 
+# start_terminal: a terminal in sway's session that writes what is typed to
+# $WORK/typed, up and focused when this returns. typed_in_terminal TEXT types
+# TEXT and Enter (again on each call) until the terminal has it.
+typed_in_terminal() {
+  grep -q "$1" "$WORK/typed" && return 0
+  sway_run wtype "$1" -k Return
+  return 1
+}
+start_terminal() {
+  install -m 666 /dev/null "$WORK/typed"
+  sway_run foot sh -c "cat > '$WORK/typed'" >/dev/null 2>&1 &
+  CHILD_PIDS+=("$!")
+  wait_until 30 "the terminal did not take the keys" typed_in_terminal seen
+}
+
 # output_shot OUTPUT FILE: what one of sway's outputs shows.
 output_shot() {
   sway_run grim -o "$1" - >"$2"

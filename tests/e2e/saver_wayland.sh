@@ -13,16 +13,7 @@ install -m 755 "$BIN/pointer_click" "$WORK/pointer_click"
 # and a client would get its keyboard only as a wtype's first key goes by.
 sway_start wtype -s 600000 z
 
-install -m 666 /dev/null "$WORK/typed"
-sway_run foot sh -c "cat > '$WORK/typed'" >/dev/null 2>&1 &
-CHILD_PIDS+=("$!")
-# The terminal takes what is typed (typed again until it is up and focused).
-typed_in_terminal() {
-  grep -q "$1" "$WORK/typed" && return 0
-  sway_run wtype "$1" -k Return
-  return 1
-}
-wait_until 30 "the terminal did not take the keys" typed_in_terminal seen
+start_terminal
 
 "$BIN/make_pack" bmp "$WORK/A.BMP" 40 30 ff0000
 make_saver "$WORK/W.SCR" color=00996633 random-seconds=1 random-times=1 "$WORK/A.BMP"

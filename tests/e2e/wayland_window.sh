@@ -18,15 +18,7 @@ install -m 755 "$BIN/pointer_click" "$WORK/pointer_click"
 # and a client would get its keyboard only as a wtype's first key goes by.
 sway_start wtype -s 600000 z
 
-install -m 666 /dev/null "$WORK/typed"
-sway_run foot sh -c "cat > '$WORK/typed'" >/dev/null 2>&1 &
-CHILD_PIDS+=("$!")
-typed_in_terminal() {
-  grep -q "$1" "$WORK/typed" && return 0
-  sway_run wtype "$1" -k Return
-  return 1
-}
-wait_until 30 "the terminal did not take the keys" typed_in_terminal seen
+start_terminal
 
 # start_probe [--box TEXT]: the probe, up on every output; sets probe_pid.
 start_probe() {
