@@ -61,16 +61,16 @@ bool TNativeWindow::DirtyMeets(const TRect& rect) const {
                      [&rect](const TRect& known) { return !Empty(Intersection(known, rect)); });
 }
 
-void TNativeWindow::MoveArea(const TRect& from, const TRect& to) {
+void TNativeWindow::MoveArea(const TRect& from, const TRect& to, const TRect& clip) {
   if (from == to) {
     return;
   }
   // The screen must show at from what is to go to to: nothing waiting to be
   // painted there, and a move still pending must have ended there.
-  const bool chains = move_.has_value() && move_->To == from;
+  const bool chains = move_.has_value() && move_->To == from && move_->Clip == clip;
   if (CanCopyOnScreen() && from.Width() == to.Width() && from.Height() == to.Height() &&
       (!move_.has_value() || chains) && !DirtyMeets(from)) {
-    move_ = TMove{chains ? move_->From : from, to};
+    move_ = TMove{chains ? move_->From : from, to, clip};
     return;
   }
   if (move_.has_value()) {
@@ -95,12 +95,12 @@ void TNativeWindow::CopyPendingMove(const TRect& window) {
   const int dx = move.To.Left - move.From.Left;
   const int dy = move.To.Top - move.From.Top;
   // Only what is on screen can be copied: the part of to whose source lies
-  // in the window (a picture at the window's edge is partly off it).
-  const TRect shown = Intersection(move.To, window);
-  const TRect source = Intersection(
-      Rect(shown.Left - dx, shown.Top - dy, shown.Right - dx, shown.Bottom - dy), window);
-  const TRect copied =
-      Rect(source.Left + dx, source.Top + dy, source.Right + dx, source.Bottom + dy);
+  // in what shows of the pixels (a picture at the window's or its parent's
+  // edge is partly off it).
+  const TRect seen = Intersection(window, move.Clip);
+  const TRect shown = Intersection(move.To, seen);
+  const TRect source = Intersection(Moved(shown, -dx, -dy), seen);
+  const TRect copied = Moved(source, dx, dy);
   if (!Empty(source)) {
     for (const TRect& missed : CopyOnScreen(source, TPoint{copied.Left, copied.Top})) {
       Invalidate(missed);
@@ -109,7 +109,7 @@ void TNativeWindow::CopyPendingMove(const TRect& window) {
   for (const TRect& unseen : Difference(shown, copied)) {
     Invalidate(unseen);
   }
-  for (const TRect& bare : Difference(Intersection(move.From, window), move.To)) {
+  for (const TRect& bare : Difference(Intersection(move.From, seen), move.To)) {
     Invalidate(bare);
   }
 }

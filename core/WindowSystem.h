@@ -67,9 +67,10 @@ class TNativeWindow {
   // Marks part of the window (window coordinates) to be painted again.
   void Invalidate(const TRect& rect);
   // The pixels at from, all of them the same, now belong at to (a picture
-  // moving over the show): where the window system can copy them on screen,
-  // only the strips that from leaves bare are painted again.
-  void MoveArea(const TRect& from, const TRect& to);
+  // moving over the show), and show only inside clip: where the window system
+  // can copy them on screen, only the strips that from leaves bare are
+  // painted again.
+  void MoveArea(const TRect& from, const TRect& to, const TRect& clip);
   bool PaintPending() const { return !dirty_.empty() || move_.has_value(); }
   // Paints what changed and puts it on screen now (nothing shows of a window
   // not visible).
@@ -106,6 +107,7 @@ class TNativeWindow {
   struct TMove {
     TRect From;  // where the pixels are on screen
     TRect To;    // where they belong now
+    TRect Clip;  // what of them shows
   };
   bool DirtyMeets(const TRect& rect) const;
   // The pending move done on screen, and the strips it leaves bare marked.

@@ -63,8 +63,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   const bool sameSize = bounds.Width() == Width() && bounds.Height() == Height();
   bounds_ = bounds;
   const TRect to = WindowRect();
-  if (visible_ && sameSize && MovesWhole(from, to)) {
-    Root()->WindowMove(from, to);
+  if (const auto clip = visible_ && sameSize ? MovesWhole(from, to) : std::nullopt) {
+    Root()->WindowMove(from, to, *clip);
   } else if (visible_) {
     Root()->WindowInvalidate(from);  // where it stood
     Root()->WindowInvalidate(to);
@@ -75,26 +75,29 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   }
 }
 
-bool TControl::MovesWhole(const TRect& from, const TRect& to) const {
+std::optional<TRect> TControl::MovesWhole(const TRect& from, const TRect& to) const {
   if ((controlStyle_ & csOpaque) == 0) {
-    return false;
+    return std::nullopt;
   }
-  const TRect both = UnionRect(from, to);
+  // A picture floating past its parent's edge shows only the part inside.
+  TRect clip = parent_ != nullptr ? parent_->WindowRect() : WindowRect();
   for (const TControl* c = this; c->parent_ != nullptr; c = c->parent_) {
-    const TControl* parent = c->parent_;
-    const TRect inside = parent->WindowRect();
-    if (!parent->visible_ || Intersection(both, inside) != both) {
-      return false;
+    if (!c->parent_->visible_) {
+      return std::nullopt;
     }
-    const auto self = std::find(parent->controls_.begin(), parent->controls_.end(), c);
-    for (auto above = self + (self != parent->controls_.end() ? 1 : 0);
-         above != parent->controls_.end(); ++above) {
-      if ((*above)->visible_ && Intersection((*above)->WindowRect(), both) != TRect{}) {
-        return false;
+    clip = Intersection(clip, c->parent_->WindowRect());
+  }
+  const TRect shown = Intersection(UnionRect(from, to), clip);
+  for (const TControl* c = this; c->parent_ != nullptr; c = c->parent_) {
+    const auto& siblings = c->parent_->controls_;
+    const auto self = std::find(siblings.begin(), siblings.end(), c);
+    for (auto above = self + (self != siblings.end() ? 1 : 0); above != siblings.end(); ++above) {
+      if ((*above)->visible_ && Intersection((*above)->WindowRect(), shown) != TRect{}) {
+        return std::nullopt;
       }
     }
   }
-  return true;
+  return clip;
 }
 
 void TControl::SetVisible(bool visible) {

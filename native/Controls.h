@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,17 +101,19 @@ class TControl : public TComponent, public TControlEvents {
   // its root, and only a window does anything with them.
   virtual void WindowInvalidate(const TRect& rect) { (void)rect; }
   virtual void WindowPaintNow() {}
-  // The pixels at from (all of them the moved control's) now belong at to.
-  virtual void WindowMove(const TRect& from, const TRect& to) {
+  // The pixels at from (all of them the moved control's) now belong at to;
+  // only what lies inside clip shows.
+  virtual void WindowMove(const TRect& from, const TRect& to, const TRect& clip) {
+    (void)clip;
     WindowInvalidate(from);
     WindowInvalidate(to);
   }
 
  private:
-  // Moved to there, the control's pixels are the same pixels elsewhere: it
-  // paints all of its area, and nothing above it or outside its parents
-  // takes any of them.
-  bool MovesWhole(const TRect& from, const TRect& to) const;
+  // Moved to there, the control's pixels are the same pixels elsewhere (it
+  // paints all of its area and nothing above it takes any of them): the area
+  // its parents let it show in; nothing when they are not the same pixels.
+  std::optional<TRect> MovesWhole(const TRect& from, const TRect& to) const;
 
   std::string name_;
   TControl* parent_ = nullptr;

@@ -46,7 +46,9 @@ class TForm : public TControl, public TFormEvents, public TTopLevel, private TWi
  protected:
   void WindowInvalidate(const TRect& rect) override { window_->Invalidate(rect); }
   void WindowPaintNow() override { window_->PaintNow(Width(), Height(), Visible()); }
-  void WindowMove(const TRect& from, const TRect& to) override { window_->MoveArea(from, to); }
+  void WindowMove(const TRect& from, const TRect& to, const TRect& clip) override {
+    window_->MoveArea(from, to, clip);
+  }
 
  private:
   // What its window tells the form.
