@@ -10,11 +10,23 @@
 #include "core/SysUtils.h"
 #include "imaging/JPEGBitmap.h"
 #include "platform/Backend.h"
+#include "runtime/InstallCommand.h"
 #include "runtime/ssheadF.h"
 
 int main(int argc, char** argv) {
   RegisterPictureFormats();
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  if (const TInstallRequest install = ReadInstallRequest(arguments);
+      install.Kind != TInstallRequest::TKind::None) {
+    // A saver that cannot show its pack is not made anyone's screen saver.
+    if (install.Kind == TInstallRequest::TKind::Install) {
+      if (const auto problem = ssheadF::OpenOwnPack()) {
+        WriteErrorLine(*problem);
+        return 1;
+      }
+    }
+    return RunInstallRequest(install, ProgramFileName(), CurrentSession());
+  }
   const ssheadF::TRunRequest request =
       ssheadF::ReadRunRequest(arguments, std::getenv("XSCREENSAVER_WINDOW"));
   if (request.Place == ssheadF::TShowPlace::Nowhere) {

@@ -123,9 +123,17 @@ TEST(WindowMove, CopiesThePictureAndPaintsOnlyTheBareStrips) {
   const std::vector<TMoveCase> cases = {
       {"inside", Rect(0, 0, 200, 150), {50, 50}, {{55, 53}}, 5 * 40 + 60 * 3},
       {"past the parent's edge", Rect(10, 10, 190, 140), {133, 50}, {{138, 52}}, 5 * 40 + 57 * 2},
-      {"back from the parent's edge", Rect(10, 10, 190, 140), {140, 95}, {{135, 92}}, 5 * 40 + 60 * 3},
+      {"back from the parent's edge",
+       Rect(10, 10, 190, 140),
+       {140, 95},
+       {{135, 92}},
+       5 * 40 + 60 * 3},
       {"past the window's edge", Rect(0, 0, 200, 150), {143, 108}, {{148, 113}}, 5 * 40 + 57 * 5},
-      {"two steps in one frame", Rect(0, 0, 200, 150), {50, 50}, {{53, 50}, {56, 52}}, 6 * 40 + 60 * 2},
+      {"two steps in one frame",
+       Rect(0, 0, 200, 150),
+       {50, 50},
+       {{53, 50}, {56, 52}},
+       6 * 40 + 60 * 2},
   };
   for (const TMoveCase& c : cases) {
     SCOPED_TRACE(c.name);

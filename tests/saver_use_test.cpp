@@ -1,0 +1,266 @@
+// Making a saver the desktop's screen saver and undoing it, in a scratch home:
+// XScreenSaver's settings change by the saver's line only (and the selection
+// where asked) and come back byte for byte; the login entry for the idle
+// tools; what is refused, with the files left as they were.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/SaverUse.h"
+#include "core/XScreenSaverFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Settings as XScreenSaver writes them: comments, tabs, disabled and GL
+// entries, continuation lines; the list's last line ends it.
+const std::string Settings =
+    "# XScreenSaver Preferences File\n"
+    "# Written by xscreensaver-settings 6.06 for user on Thu Dec 17 2026.\n"
+    "\n"
+    "timeout:\t0:10:00\n"
+    "mode:\t\trandom\n"
+    "selected:\t-1\n"
+    "\n"
+    "programs:\t\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+    "  \"Qix (solid)\" \tqix --root --solid --segments 100\t    \\n\\\n"
+    "-\t\t\t\tnoseguy --root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsquirtorus --root\t\t\t    \\n\n"
+    "\n"
+    "pointerHysteresis:\t10\n";
+
+std::string Edited(const std::string& text, const std::string& line, bool select,
+                   TProgramsEdit& edit) {
+  return AddProgram(text, line, select, edit);
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The lines of after that before does not have.
+std::vector<std::string> Added(const std::string& before, const std::string& after) {
+  std::vector<std::string> added;
+  const std::vector<std::string> old = LinesOf(before);
+  for (const std::string& line : LinesOf(after)) {
+    if (std::find(old.begin(), old.end(), line) == old.end()) {
+      added.push_back(line);
+    }
+  }
+  return added;
+}
+
+struct TListCase {
+  const char* name;
+  std::string text;
+  int index;  // the new entry's place in the list
+};
+
+TEST(XScreenSaverFile, AddsOneLineAndTakesItOutAgainExactly) {
+  const std::vector<TListCase> cases = {
+      {"ended by its last entry", Settings, 5},
+      {"ended by a line of its own",
+       "mode:\trandom\nprograms:\t\\\n  maze --root \\n\\\n  qix --root \\n\\\n\n", 2},
+      {"last entry without \\n", "programs: \\\n  maze --root \\n\\\n  qix --root\nlock: False\n",
+       2},
+      {"on one line, no final newline", "programs:\tmaze --root", 1},
+      {"empty list", "programs:\n", 0},
+  };
+  const std::string line = ProgramEntryLine("My Show", "'/home/me/my savers/My Show.SCR' /S");
+  for (const TListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool select : {false, true}) {
+      TProgramsEdit edit;
+      const std::string added = Edited(c.text, line, select, edit);
+      std::vector<std::string> expected = {edit.Line};
+      if (edit.PreviousNow != edit.PreviousWas) {
+        expected.push_back(edit.PreviousNow);
+      }
+      if (select) {
+        expected.push_back("mode:\t\tone");
+        expected.push_back("selected:\t" + std::to_string(c.index));
+      }
+      std::vector<std::string> got = Added(c.text, added);
+      std::sort(got.begin(), got.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(LinesOf(added).size(),
+                LinesOf(c.text).size() + 1 + (select && c.text.find("mode:") == std::string::npos) +
+                    (select && c.text.find("selected:") == std::string::npos));
+      EXPECT_EQ(RemoveProgram(added, edit, ""), c.text);
+    }
+  }
+}
+
+TEST(XScreenSaverFile, FindsItsLineByCommandOnceTheFileWasRewritten) {
+  TProgramsEdit edit;
+  const std::string command = "/home/me/S.SCR /S";
+  const std::string added = AddProgram(Settings, ProgramEntryLine("S", command), false, edit);
+  // The settings program writes the entry in its own layout.
+  std::string rewritten = added;
+  rewritten.replace(rewritten.find(edit.Line), edit.Line.size(), "\t\t\t\t" + command + "\t\\n");
+  EXPECT_EQ(RemoveProgram(rewritten, edit, command), Settings);
+}
+
+TEST(XScreenSaverFile, RefusesSettingsWithoutAReadableList) {
+  TProgramsEdit edit;
+  for (const std::string& text : {std::string("timeout: 0:10:00\nmode: random\n"),
+                                  std::string("programs: \\\n  maze \\n\\")}) {
+    EXPECT_THROW(AddProgram(text, "x", true, edit), EXScreenSaverFile);
+  }
+}
+
+TEST(SaverUse, QuotesForTheShellAndForDesktopEntries) {
+  EXPECT_EQ(ShellQuoted("/home/me/S.SCR"), "/home/me/S.SCR");
+  EXPECT_EQ(ShellQuoted("/home/me/my savers/Säve.SCR"), "'/home/me/my savers/Säve.SCR'");
+  EXPECT_EQ(ShellQuoted("/it's/$HOME"), "'/it'\\''s/$HOME'");
+  EXPECT_EQ(DesktopExec({"swayidle", "timeout", "600", "/a/S.SCR /S"}),
+            "swayidle timeout 600 \"/a/S.SCR /S\"");
+  // Inside quotes ", `, $ and \ are escaped; every \ is then doubled for the
+  // entry file, and % is written twice.
+  EXPECT_EQ(DesktopExec({"sh", "-c", "x '$a' \"b\" \\ 100%"}),
+            "sh -c \"x '\\\\$a' \\\\\"b\\\\\" \\\\\\\\ 100%%\"");
+}
+
+// A scratch home; the session's facts point into it.
+class SaverUseHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/lumora-use-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    home_ = folder;
+    session_.Home = home_;
+    session_.ConfigHome = home_ + "/.config";
+    session_.Installed = [this](const std::string& name) { return installed_ == name; };
+  }
+  void TearDown() override { fs::remove_all(home_); }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::string Saver(const std::string& name) const { return home_ + "/my savers/" + name; }
+
+  std::string home_;
+  std::string installed_;
+  TSessionFacts session_;
+};
+
+TEST_F(SaverUseHome, XScreenSaverGetsTheLineOnceAndLosesItExactly) {
+  const std::string settings = home_ + "/.xscreensaver";
+  Write(settings, Settings);
+  session_.XScreenSaverRunning = true;
+  const std::string saver = Saver("Blüten.SCR");
+  ASSERT_TRUE(UseAsScreenSaver(saver, {}, session_).Done);
+  const std::string first = Read(settings);
+  const TUseOutcome again = UseAsScreenSaver(saver, TUseOptions{true, 600}, session_);
+  ASSERT_TRUE(again.Done) << again.Message;
+  EXPECT_NE(again.Message.find("the only one"), std::string::npos);
+  const std::string now = Read(settings);
+  EXPECT_EQ(Added(Settings, now),
+            (std::vector<std::string>{"mode:\t\tone", "selected:\t5",
+                                      "- GL: \t\t\t\tsquirtorus --root\t\t\t    \\n\\",
+                                      "  \"Blüten\"  '" + saver + "' /S\t\\n"}));
+  EXPECT_EQ(Read(settings + ".lumora-backup"), first);  // the file as it was before
+  EXPECT_TRUE(InUse(saver, session_));
+
+  const TUseOutcome stopped = StopUsing(saver, session_);
+  ASSERT_TRUE(stopped.Done) << stopped.Message;
+  EXPECT_EQ(Read(settings), Settings);
+  EXPECT_FALSE(InUse(saver, session_));
+  EXPECT_FALSE(fs::exists(home_ + "/.config/lumora"));
+  EXPECT_FALSE(StopUsing(saver, session_).Done);
+}
+
+TEST_F(SaverUseHome, LeavesWhatItCannotChangeSafelyAsItIs) {
+  const std::string settings = home_ + "/.xscreensaver";
+  session_.XScreenSaverRunning = true;
+  struct TCase {
+    const char* name;
+    std::string text;  // the settings file; empty: none
+    std::string saver;
+    const char* says;
+  } cases[] = {
+      {"no list", "timeout: 0:10:00\n", Saver("S.SCR"), "no programs list"},
+      {"unended list", "programs: \\\n  maze \\n\\", Saver("S.SCR"), "does not end"},
+      {"no settings file", "", Saver("S.SCR"), "xscreensaver-settings"},
+      {"a quote in the path", Settings, Saver("Bob's.SCR"), "rename it"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(settings);
+    if (!c.text.empty()) {
+      Write(settings, c.text);
+    }
+    const TUseOutcome outcome = UseAsScreenSaver(c.saver, {}, session_);
+    EXPECT_FALSE(outcome.Done);
+    EXPECT_NE(outcome.Message.find(c.says), std::string::npos) << outcome.Message;
+    EXPECT_EQ(c.text.empty() ? !fs::exists(settings) : Read(settings) == c.text, true);
+    EXPECT_FALSE(fs::exists(home_ + "/.config"));
+  }
+  // A link may lead anywhere: the file it leads to is not changed.
+  Write(home_ + "/elsewhere", Settings);
+  fs::remove(settings);
+  fs::create_symlink(home_ + "/elsewhere", settings);
+  EXPECT_FALSE(UseAsScreenSaver(Saver("S.SCR"), {}, session_).Done);
+  EXPECT_EQ(Read(home_ + "/elsewhere"), Settings);
+}
+
+TEST_F(SaverUseHome, NamesThePackageWhenNothingCanRunIt) {
+  const TUseOutcome x11 = UseAsScreenSaver(Saver("S.SCR"), {}, session_);
+  EXPECT_FALSE(x11.Done);
+  EXPECT_NE(x11.Message.find("xscreensaver or xss-lock"), std::string::npos);
+  session_.Wayland = true;
+  EXPECT_NE(UseAsScreenSaver(Saver("S.SCR"), {}, session_).Message.find("swayidle"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_empty(home_));
+}
+
+TEST_F(SaverUseHome, OneLoginEntryServesTheLastSaverUsed) {
+  const std::string entry = home_ + "/.config/autostart/lumora-saver.desktop";
+  struct TCase {
+    std::string tool;
+    bool wayland;
+    std::string exec;
+  } cases[] = {
+      {"xss-lock", false,
+       "Exec=sh -c \"xset s 300 && exec xss-lock -- '" + Saver("A b.SCR") + "' /S\""},
+      {"xautolock", false, "Exec=xautolock -time 5 -locker \"'" + Saver("A b.SCR") + "' /S\""},
+      {"swayidle", true, "Exec=swayidle timeout 300 \"'" + Saver("A b.SCR") + "' /S\""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.tool);
+    installed_ = c.tool;
+    session_.Wayland = c.wayland;
+    ASSERT_TRUE(UseAsScreenSaver(Saver("Other.SCR"), {}, session_).Done);
+    const TUseOutcome used = UseAsScreenSaver(Saver("A b.SCR"), TUseOptions{false, 300}, session_);
+    ASSERT_TRUE(used.Done) << used.Message;
+    EXPECT_NE(used.Message.find("5 minutes"), std::string::npos);
+    EXPECT_NE(Read(entry).find(c.exec + "\n"), std::string::npos) << Read(entry);
+    EXPECT_FALSE(InUse(Saver("Other.SCR"), session_));
+    ASSERT_TRUE(StopUsing(Saver("A b.SCR"), session_).Done);
+    EXPECT_FALSE(fs::exists(entry));
+  }
+}
+
+}  // namespace
