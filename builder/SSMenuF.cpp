@@ -8,6 +8,7 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMImageF.h"
 #include "builder/SMSetF.h"
+#include "builder/SMUseF.h"
 #include "builder/SMUtils.h"
 #include "builder/SMViewF.h"
 #include "builder/SMWaitF.h"
@@ -318,8 +319,8 @@ std::string CompiledMessage() {
   const std::string folder = IncludeTrailingPathDelimiter(GetCurrentDir());
   return "The ScreenSaver " + saver + " has been created.\n\nIt lies in " + folder +
          "\nStart it with:  ./" + saver +
-         " /S\nor hand it to a screen locker such as xss-lock "
-         "or xautolock;\nHelp shows how.";
+         " /S\nUse as Screen Saver makes it this desktop's screen saver\n"
+         "(through XScreenSaver, xss-lock, xautolock or swayidle); Help shows more.";
 }
 
 void TSSMenuForm::CompileBtnClick() {
@@ -345,7 +346,11 @@ void TSSMenuForm::CompileBtnClick() {
   if (wait != nullptr) {
     wait->Hide();  // it stays on top, and would cover the box
   }
-  MessageDlg(CompiledMessage(), TMsgDlgType::mtInformation, mbOK | mbHelp, 310);
+  const std::string saver = IncludeTrailingPathDelimiter(GetCurrentDir()) + SaverFileName();
+  if (MessageDlg(CompiledMessage(), TMsgDlgType::mtInformation, mbOK | mbHelp | mbAction, 310,
+                 SaverUseCaption(saver)) == mrAction) {
+    ChangeSaverUse(saver);
+  }
 }
 
 void TSSMenuForm::HelpBtnClick() {

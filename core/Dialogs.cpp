@@ -37,8 +37,9 @@ TMessageSink* MessageSink() {
 }
 
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                        int helpContext) {
-  const TMessageBoxRequest request{CaptionOf(type), text, type, buttons, helpContext};
+                        int helpContext, const std::string& actionCaption) {
+  const TMessageBoxRequest request{CaptionOf(type), text,        type,
+                                   buttons,         helpContext, actionCaption};
   if (Sink() == nullptr) {
     WriteErrorLine(request.Caption + ": " + text);
     return (buttons & mbOK) != 0 ? mrOk : mrCancel;
@@ -98,7 +99,7 @@ void TCustomApplication::ShowException(const std::string& message) {
   }
   showingError_ = true;
   const ScopeExit reset([this] { showingError_ = false; });
-  MessageBox(TMessageBoxRequest{Title, message, TMsgDlgType::mtError, mbOK, 0});
+  MessageBox(TMessageBoxRequest{Title, message, TMsgDlgType::mtError, mbOK, 0, ""});
 }
 
 void TCustomApplication::ShowExceptionLater(const std::string& message) {

@@ -17,6 +17,9 @@ constexpr TMsgDlgButtons mbNo = 2;
 constexpr TMsgDlgButtons mbOK = 4;
 constexpr TMsgDlgButtons mbCancel = 8;
 constexpr TMsgDlgButtons mbHelp = 16;
+// A button of the box's own, captioned by the request's ActionCaption (the
+// builder's boxes only).
+constexpr TMsgDlgButtons mbAction = 32;
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
@@ -27,6 +30,7 @@ constexpr TModalResult mrRetry = 4;
 constexpr TModalResult mrIgnore = 5;
 constexpr TModalResult mrYes = 6;
 constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAction = 8;
 
 struct TMessageBoxRequest {
   std::string Caption;
@@ -34,6 +38,7 @@ struct TMessageBoxRequest {
   TMsgDlgType Type = TMsgDlgType::mtInformation;
   TMsgDlgButtons Buttons = mbOK;
   int HelpContext = 0;
+  std::string ActionCaption;  // with mbAction
 };
 
 // Where boxes and errors go: the application object, while it exists.
@@ -116,7 +121,7 @@ class TColorDialog {
 
 // The caption follows the kind: "Warning", "Error", "Information", "Confirm".
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                        int helpContext);
+                        int helpContext, const std::string& actionCaption = "");
 
 // Runs action and hands any exception that escapes it to the application's
 // error handler: Qt never sees one, and the program goes on.

@@ -428,6 +428,7 @@ void RemoveAutostart(const TSessionFacts& session, const std::vector<TRecord>& r
       const auto entry = ReadFile(AutostartPath(session));
       if (entry && entry->find(ShellQuoted(r.Saver)) != std::string::npos) {
         unlink(AutostartPath(session).c_str());
+        rmdir((session.ConfigHome + "/autostart").c_str());  // only when nothing else is in it
       }
       StopIdleTools(r.Saver);
     }

@@ -36,7 +36,7 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   struct Choice {
     TMsgDlgButtons Button;
-    const char* Text;
+    std::string Text;
     QMessageBox::ButtonRole Role;
     TModalResult Result;
   };
@@ -45,12 +45,14 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
       {mbNo, "&No", QMessageBox::NoRole, mrNo},
       {mbOK, "&OK", QMessageBox::AcceptRole, mrOk},
       {mbCancel, "&Cancel", QMessageBox::RejectRole, mrCancel},
+      {mbAction, request.ActionCaption, QMessageBox::ActionRole, mrAction},
       {mbHelp, "&Help", QMessageBox::HelpRole, mrNone},
   };
   std::vector<std::pair<QAbstractButton*, TModalResult>> made;
   for (const Choice& choice : choices) {
     if ((request.Buttons & choice.Button) != 0) {
-      made.emplace_back(box.addButton(QString::fromUtf8(choice.Text), choice.Role), choice.Result);
+      made.emplace_back(box.addButton(QString::fromStdString(choice.Text), choice.Role),
+                        choice.Result);
     }
   }
   // A captured pointer would keep the box from being clicked; hand it back afterwards.

@@ -11,10 +11,12 @@
 
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
+#include "builder/SMUseF.h"
 #include "builder/SMWaitF.h"
 #include "builder/SSMenuF.h"
 #include "core/Classes.h"
 #include "core/ScopeExit.h"
+#include "tests/Environment.h"
 #include "tests/ProjectFolder.h"
 #include "tests/SaverFile.h"
 
@@ -192,11 +194,11 @@ TEST_F(CompilerTest, TheCompileButtonWaitsASecondThenTellsWhereTheSaverIs) {
   EXPECT_GE(clock.elapsed(), 1000);  // the wait window stays up a second at least
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].Type, TMsgDlgType::mtInformation);
-  EXPECT_EQ(boxes_[0].Buttons, mbOK | mbHelp);
+  EXPECT_EQ(boxes_[0].Buttons, mbOK | mbHelp | mbAction);
   EXPECT_EQ(boxes_[0].HelpContext, 310);
   EXPECT_EQ(boxes_[0].Text.rfind("The ScreenSaver SHOW.SCR has been created.\n\n", 0), 0u);
   EXPECT_NE(boxes_[0].Text.find("SHOW.SCR /S"), std::string::npos);
-  EXPECT_NE(boxes_[0].Text.find("xss-lock"), std::string::npos);
+  EXPECT_NE(boxes_[0].Text.find("Use as Screen Saver"), std::string::npos);
 
   boxes_.clear();
   Slots({"GONE.BMP"});
@@ -206,6 +208,91 @@ TEST_F(CompilerTest, TheCompileButtonWaitsASecondThenTellsWhereTheSaverIs) {
   EXPECT_FALSE(SMWaitF::WaitForm->Visible());
   form->Release();
   Application->ProcessMessages();
+}
+
+TEST_F(CompilerTest, TheCompileBoxMakesTheSaverTheScreenSaverAndStopsUsingIt) {
+  // A scratch home whose XScreenSaver settings get the saver, with no idle tool
+  // on the PATH and no desktop to start one on.
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home / "tools");
+  const std::string settings =
+      "mode:\t\trandom\nprograms:\t\\\n  maze --root \\n\\\n  qix --root \\n\n";
+  std::ofstream(home / ".xscreensaver") << settings;
+  const TEnvironment homeIs("HOME", home.c_str());
+  const TEnvironment config("XDG_CONFIG_HOME", nullptr);
+  const TEnvironment path("PATH", (home / "tools").c_str());
+  const TEnvironment display("DISPLAY", nullptr);
+  const TEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+  MakeFile("A.BMP", 10);
+  Slots({"A.BMP"});
+  TSSMenuForm* form = nullptr;
+  Application->CreateForm(form);
+  Application->CreateForm(SMWaitF::WaitForm);
+  const ScopeExit noWait([form] {
+    SMWaitF::WaitForm->Release();
+    SMWaitF::WaitForm = nullptr;
+    form->Release();
+    Application->ProcessMessages();
+  });
+  ProgramDir = programDir_;
+  // The success box's own button, then Yes to "the only one".
+  Application->MessageBoxHandler = [&](const TMessageBoxRequest& box) {
+    boxes_.push_back(box);
+    return (box.Buttons & mbAction) != 0 ? mrAction : (box.Buttons & mbYes) != 0 ? mrYes : mrOk;
+  };
+  form->CompileBtn->SetEnabled(true);
+  form->CompileBtn->Click();
+  ASSERT_EQ(boxes_.size(), 3u);
+  EXPECT_EQ(boxes_[0].ActionCaption, "&Use as Screen Saver");
+  EXPECT_NE(boxes_[1].Text.find("the only screen saver XScreenSaver shows"), std::string::npos);
+  EXPECT_EQ(boxes_[2].Type, TMsgDlgType::mtInformation) << boxes_[2].Text;
+  const std::string saver = dir_.string() + "/SHOW.SCR";
+  std::ifstream in(home / ".xscreensaver");
+  const std::string used{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(used.find("\"SHOW\"  " + saver + " /S"), std::string::npos) << used;
+  EXPECT_NE(used.find("mode:\t\tone\n"), std::string::npos) << used;
+
+  // Compiled again, the box offers to stop using it; that gives the settings back.
+  boxes_.clear();
+  form->CompileBtn->Click();
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[0].ActionCaption, "Stop &using");
+  EXPECT_NE(boxes_[1].Text.find("no longer"), std::string::npos) << boxes_[1].Text;
+  std::ifstream again(home / ".xscreensaver");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
+            settings);
+
+  // Without XScreenSaver, an idle tool: the dialog asks for the minutes.
+  fs::remove(home / ".xscreensaver");
+  std::ofstream(home / "tools" / "xss-lock") << "#!/bin/sh\n";
+  fs::permissions(home / "tools" / "xss-lock", fs::perms::owner_all);
+  boxes_.clear();
+  std::string named;
+  Application->ModalFormHandler = [&](TForm& shown) {
+    auto& dialog = dynamic_cast<TSMUseForm&>(shown);
+    named = dialog.Label3->Caption();
+    dialog.SpinEdit1->SetValue(5);
+    dialog.BitBtn1->Click();
+  };
+  ChangeSaverUse(saver);
+  EXPECT_EQ(named, "without use (through xss-lock).");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].Text.find("after 5 minutes"), std::string::npos) << boxes_[0].Text;
+  std::ifstream entry(home / ".config/autostart/lumora-saver.desktop");
+  const std::string exec{std::istreambuf_iterator<char>(entry), std::istreambuf_iterator<char>()};
+  EXPECT_NE(exec.find("xset s 300 && exec xss-lock -- " + saver + " /S"), std::string::npos);
+  Application->ModalFormHandler = [](TForm& shown) {
+    dynamic_cast<TSMUseForm&>(shown).BitBtn2->Click();  // Cancel changes nothing
+  };
+  EXPECT_EQ(SaverUseCaption(saver), "Stop &using");
+  ChangeSaverUse(saver);
+  EXPECT_FALSE(fs::exists(home / ".config/autostart/lumora-saver.desktop"));
+  EXPECT_EQ(SaverUseCaption(saver), "&Use as Screen Saver");
+  boxes_.clear();
+  ChangeSaverUse(saver);  // not in use: asks, and is cancelled
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_FALSE(fs::exists(home / ".config/autostart"));
+  Application->ModalFormHandler = nullptr;
 }
 
 TEST_F(CompilerTest, OnlyTheProjectFoldersOwnRegularFilesGoIntoASaver) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Keys.h"
+#include "tests/Environment.h"
 #include "wayland/Keymap.h"
 #include "wayland/Library.h"
 #include "wayland/Outputs.h"
@@ -102,32 +103,6 @@ TEST(WaylandLibrary, LoadsOnlyALibraryWithEveryFunction) {
   }
   EXPECT_EQ(WaylandClient.display_connect, nullptr);  // gone with the library
 }
-
-// Sets an environment variable for the test's time.
-class TEnvironment {
- public:
-  TEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) {
-      old_ = old;
-    }
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~TEnvironment() {
-    if (old_) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 TEST(WaylandSystem, DoesNotOpenWithoutASession) {
   const TEnvironment runtime("XDG_RUNTIME_DIR", ::testing::TempDir().c_str());

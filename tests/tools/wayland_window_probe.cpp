@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   const auto showBox = [&] {
     std::printf("box\n");
     std::fflush(stdout);
-    const TMessageBoxRequest request{"Probe", boxText, TMsgDlgType::mtError, mbOK, 0};
+    const TMessageBoxRequest request{"Probe", boxText, TMsgDlgType::mtError, mbOK, 0, ""};
     system->ShowMessageBox(request, [&] { return running = running && probe.Turn(signals); });
     std::printf("box closed\n");
     std::fflush(stdout);

@@ -1,0 +1,92 @@
+#include "builder/SMUseF.h"
+
+#include "builder/SMUtils.h"
+#include "core/Classes.h"
+#include "core/Dialogs.h"
+
+namespace {
+
+constexpr int SaverUseHelp = 310;
+constexpr int DefaultIdleMinutes = 10;
+
+// The minutes chosen, or 0 when the user cancelled.
+int AskIdleMinutes(TIdleHost host) {
+  const auto form = MakeForm<TSMUseForm>();
+  form->SetIdleHost(host);
+  form->SpinEdit1->SetValue(DefaultIdleMinutes);
+  return form->ShowModal() == mrOk ? form->SpinEdit1->Value() : 0;
+}
+
+void Use(const std::string& saverPath) {
+  const TSessionFacts session = CurrentSession();
+  TUseOptions options;
+  const TIdleHost host = FindIdleHost(session);
+  if (host == TIdleHost::XScreenSaver) {
+    const TModalResult answer =
+        MessageDlg("Make " + ExtractFileName(saverPath) +
+                       " the only screen saver XScreenSaver shows?\n\n"
+                       "No adds it to XScreenSaver's list beside the others.",
+                   TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, SaverUseHelp);
+    if (answer != mrYes && answer != mrNo) {
+      return;
+    }
+    options.Select = answer == mrYes;
+  } else if (host != TIdleHost::None) {
+    const int minutes = AskIdleMinutes(host);
+    if (minutes == 0) {
+      return;
+    }
+    options.IdleSeconds = minutes * 60;
+  }
+  // With nothing to register with, the box says what to install.
+  const TUseOutcome outcome = UseAsScreenSaver(saverPath, options, session);
+  MessageDlg(outcome.Message, outcome.Done ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning,
+             mbOK, SaverUseHelp);
+}
+
+void StopUsingSaver(const std::string& saverPath) {
+  const TUseOutcome outcome = StopUsing(saverPath, CurrentSession());
+  MessageDlg(outcome.Message, outcome.Done ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning,
+             mbOK, SaverUseHelp);
+}
+
+}  // namespace
+
+TSMUseForm::TSMUseForm() {
+  SetName("SMUseForm");
+  SetDialogLook(*this, SaverUseHelp, 330, 118);
+  SetCaption("Use as Screen Saver");
+  Label1 = MakeDialogLabel(this, 16, 20, "Start the screen saver after");
+  SpinEdit1 = new TSpinEdit(this);
+  SpinEdit1->SetBounds(204, 16, 44, 22);
+  SpinEdit1->MinValue = 1;
+  SpinEdit1->MaxValue = 60;
+  SpinEdit1->SetMaxLength(2);
+  SpinEdit1->Font.Color = clBlack;
+  SpinEdit1->ApplyFont();
+  Label2 = MakeDialogLabel(this, 256, 20, "minutes");
+  Label3 = MakeDialogLabel(this, 16, 48, "without use.");
+  BitBtn1 = new TBitBtn(this);
+  BitBtn1->SetBounds(72, 82, 75, 25);
+  BitBtn1->SetKind(TBitBtnKind::bkOK);
+  BitBtn2 = new TBitBtn(this);
+  BitBtn2->SetBounds(184, 82, 75, 25);
+  BitBtn2->SetKind(TBitBtnKind::bkCancel);
+  SetActiveControl(SpinEdit1);
+}
+
+void TSMUseForm::SetIdleHost(TIdleHost host) {
+  Label3->SetCaption("without use (through " + IdleHostName(host) + ").");
+}
+
+std::string SaverUseCaption(const std::string& saverPath) {
+  return InUse(saverPath, CurrentSession()) ? "Stop &using" : "&Use as Screen Saver";
+}
+
+void ChangeSaverUse(const std::string& saverPath) {
+  if (InUse(saverPath, CurrentSession())) {
+    StopUsingSaver(saverPath);
+  } else {
+    Use(saverPath);
+  }
+}

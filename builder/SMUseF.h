@@ -1,0 +1,31 @@
+// "Use as Screen Saver": after a compile, the saver becomes the desktop's
+// screen saver (or stops being it), asking what the idle host needs to know.
+#pragma once
+
+#include <string>
+
+#include "core/SaverUse.h"
+#include "qt/Forms.h"
+#include "qt/StdCtrls.h"
+
+// Asks after how many minutes without use an idle tool starts the saver.
+class TSMUseForm : public TForm {
+ public:
+  TSMUseForm();
+  // Names the tool that will start the saver.
+  void SetIdleHost(TIdleHost host);
+
+  TLabel* Label1;
+  TSpinEdit* SpinEdit1;
+  TLabel* Label2;
+  TLabel* Label3;
+  TBitBtn* BitBtn1;
+  TBitBtn* BitBtn2;
+};
+
+// The caption of the compile box's button for the saver at saverPath: it
+// offers to stop using the saver when it is in use.
+std::string SaverUseCaption(const std::string& saverPath);
+// Makes the saver the screen saver, or stops using it, as the caption said;
+// the outcome is shown in a box.
+void ChangeSaverUse(const std::string& saverPath);
