@@ -9,6 +9,16 @@ TOutputSurface* SurfaceOf(void* data) {
   return static_cast<TOutputSurface*>(data);
 }
 
+// Copies area of one buffer to at in another.
+void CopyBetween(TShmBuffer& from, TShmBuffer& to, const TRect& area, TPoint at) {
+  for (int y = 0; y < area.Height(); ++y) {
+    std::memcpy(
+        to.Pixels() + static_cast<std::ptrdiff_t>(at.Y + y) * to.Stride() + at.X,
+        from.Pixels() + static_cast<std::ptrdiff_t>(area.Top + y) * from.Stride() + area.Left,
+        static_cast<std::size_t>(area.Width()) * sizeof(std::uint32_t));
+  }
+}
+
 constexpr char Namespace[] = "lumora-saver";
 
 }  // namespace
@@ -98,6 +108,7 @@ void TOutputSurface::Configure(TPoint size) {
   if (size != size_) {
     front_ = nullptr;
     drawing_ = nullptr;
+    catchUp_ = TRect{};
     buffers_ = {};
     size_ = size;
   }
@@ -130,17 +141,22 @@ TShmBuffer* TOutputSurface::Drawing() {
   // What this buffer missed while the other one was shown comes from that
   // one: the window's pixels are not all a copy of the screen.
   const TRect missed = Intersection(buffer->Owed(), Bounds(0, 0, size_.X, size_.Y));
-  if (front_ != nullptr && front_ != buffer && missed.Width() > 0) {
-    for (int y = missed.Top; y < missed.Bottom; ++y) {
-      const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * buffer->Stride() + missed.Left;
-      std::memcpy(buffer->Pixels() + row, front_->Pixels() + row,
-                  static_cast<std::size_t>(missed.Width()) * sizeof(std::uint32_t));
-    }
-  }
+  catchUp_ = front_ != nullptr && front_ != buffer ? missed : TRect{};
   buffer->Drawn();
   drawing_ = buffer;
   damage_ = TRect{};
   return drawing_;
+}
+
+void TOutputSurface::CatchUp(const TRect& except) {
+  if (catchUp_.Width() <= 0 || drawing_ == nullptr || front_ == nullptr) {
+    catchUp_ = TRect{};
+    return;
+  }
+  for (const TRect& part : Difference(catchUp_, except)) {
+    CopyBetween(*front_, *drawing_, part, {part.Left, part.Top});
+  }
+  catchUp_ = TRect{};
 }
 
 void TOutputSurface::Present(const TPixelImage& pixels, const TRect& area, const TShownBox* box) {
@@ -159,6 +175,7 @@ void TOutputSurface::Present(const TPixelImage& pixels, const TRect& area, const
   if (local.Width() <= 0) {
     return;
   }
+  CatchUp(TRect{});
   Draw(*buffer, pixels, local, place, box);
   damage_ = UnionRect(damage_, local);
 }
@@ -178,8 +195,19 @@ std::vector<TRect> TOutputSurface::Copy(const TRect& from, TPoint to) {
   }
   const TRect& source = plan.Source;
   const TRect& copied = plan.Copied;
-  // Rows in the order that reads each before it is written over.
   const int rows = source.Height();
+  if (catchUp_.Width() > 0 && front_ != nullptr) {
+    // The buffer is yet to be brought up to the last frame: the moved pixels
+    // come straight from that frame, around them the rest it missed, and
+    // nothing is copied twice.
+    CopyBetween(*front_, *buffer, source, {copied.Left, copied.Top});
+    CatchUp(copied);
+    if (rows > 0) {
+      damage_ = UnionRect(damage_, copied);
+    }
+    return std::move(plan.Missed);
+  }
+  // Rows in the order that reads each before it is written over.
   const bool down = copied.Top > source.Top;
   for (int i = 0; i < rows; ++i) {
     const int y = down ? rows - 1 - i : i;
@@ -204,6 +232,7 @@ void TOutputSurface::EndFrame() {
   if (drawing_ == nullptr) {
     return;
   }
+  CatchUp(TRect{});
   TShmBuffer* const buffer = drawing_;
   drawing_ = nullptr;
   if (damage_.Width() <= 0) {

@@ -78,9 +78,13 @@ class TOutputSurface {
   void MakeToplevel(const std::string& caption);
   void Configure(TPoint size);
   TShmBuffer* FreeBuffer();
-  // The buffer the next frame is drawn in, brought up to the last frame;
-  // nullptr while the compositor is not ready for one.
+  // The buffer the next frame is drawn in; nullptr while the compositor is
+  // not ready for one. What it missed of the last frame is brought up by
+  // CatchUp before anything is drawn in it.
   TShmBuffer* Drawing();
+  // Copies from the last frame what the buffer drawn in missed, but for the
+  // part except (which the caller fills itself).
+  void CatchUp(const TRect& except);
   void Draw(TShmBuffer& buffer, const TPixelImage& pixels, const TRect& local, const TRect& place,
             const TShownBox* box);
   void FrameDone();
@@ -98,6 +102,7 @@ class TOutputSurface {
   TShmBuffer* front_ = nullptr;    // the last frame shown
   TShmBuffer* drawing_ = nullptr;  // the next one, while it is drawn
   TRect damage_;                   // what changed in it (buffer coordinates)
+  TRect catchUp_;                  // what it still misses of the last frame
   std::chrono::steady_clock::time_point frameAsked_;
   TPoint size_;
   TPoint toplevelSize_;  // asked for by the toplevel's configure, until its surface's
