@@ -675,8 +675,10 @@ std::vector<std::string> IdleToolCommand(TIdleHost host, const std::string& save
   const std::string seconds = std::to_string(idleSeconds);
   switch (host) {
     case TIdleHost::XssLock:
-      // xss-lock follows the X server's own screen-saver timer.
-      return {"sh", "-c", "xset s " + seconds + " && exec xss-lock -- " + SaverCommand(saver)};
+      // xss-lock follows the X server's own screen-saver timer. xset comes
+      // in another package than xss-lock: without it the timer stays as it
+      // is, and xss-lock must start all the same.
+      return {"sh", "-c", "xset s " + seconds + "; exec xss-lock -- " + SaverCommand(saver)};
     case TIdleHost::Xautolock:
       return {"xautolock", "-time", std::to_string(std::clamp((idleSeconds + 59) / 60, 1, 60)),
               "-locker", SaverCommand(saver)};

@@ -244,7 +244,7 @@ TEST_F(SaverUseHome, OneLoginEntryServesTheLastSaverUsed) {
     std::string exec;
   } cases[] = {
       {"xss-lock", false,
-       "Exec=sh -c \"xset s 300 && exec xss-lock -- '" + Saver("A b.SCR") + "' /S\""},
+       "Exec=sh -c \"xset s 300; exec xss-lock -- '" + Saver("A b.SCR") + "' /S\""},
       {"xautolock", false, "Exec=xautolock -time 5 -locker \"'" + Saver("A b.SCR") + "' /S\""},
       {"swayidle", true, "Exec=swayidle timeout 300 \"'" + Saver("A b.SCR") + "' /S\""},
   };
