@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -158,7 +159,19 @@ std::string BaseName(const std::string& path) {
 }
 
 // Ends the idle tools of this user that run saver (started now or at a login).
+// Gone, or ended and waiting for its parent to take note.
+bool Ended(pid_t pid) {
+  const auto stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t state = stat ? stat->rfind(") ") : std::string::npos;
+  return state == std::string::npos || stat->compare(state + 2, 1, "Z") == 0;
+}
+
+// Ends the idle tools of this user that run saver (started now or at a
+// login), and waits a little for them to go: xautolock refuses to start
+// while another one runs.
 void StopIdleTools(const std::string& saver) {
+  const std::string command = ShellQuoted(saver) + " /S";
+  std::vector<pid_t> stopped;
   ForEachOwnProcess([&](pid_t pid, const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
       return;
@@ -167,15 +180,19 @@ void StopIdleTools(const std::string& saver) {
     if (program != "xss-lock" && program != "xautolock" && program != "swayidle") {
       return;
     }
+    // xss-lock takes the saver and /S as arguments, the others one command.
     const bool runsSaver =
-        std::any_of(arguments.begin() + 1, arguments.end(), [&](const std::string& a) {
-          return a.find(saver) != std::string::npos ||
-                 a.find(ShellQuoted(saver)) != std::string::npos;
-        });
-    if (runsSaver) {
-      kill(pid, SIGTERM);
+        std::any_of(arguments.begin() + 1, arguments.end(),
+                    [&](const std::string& a) { return a == saver || a == command; });
+    if (runsSaver && kill(pid, SIGTERM) == 0) {
+      stopped.push_back(pid);
     }
   });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!std::all_of(stopped.begin(), stopped.end(), Ended) &&
+         std::chrono::steady_clock::now() < deadline) {
+    usleep(20000);
+  }
 }
 
 // Starts the command apart from this process (its own session, no terminal,
@@ -502,8 +519,14 @@ TUseOutcome UseWithXScreenSaver(const std::string& saver, const TUseOptions& opt
   return TUseOutcome{true, message};
 }
 
+// The idle time the tool can take: xautolock counts whole minutes, 60 at most.
+int ToolIdleSeconds(TIdleHost host, int seconds) {
+  return host == TIdleHost::Xautolock ? std::clamp((seconds + 59) / 60, 1, 60) * 60 : seconds;
+}
+
 TUseOutcome UseWithIdleTool(const std::string& saver, TIdleHost host, const TUseOptions& options,
                             const TSessionFacts& session, std::vector<TRecord> records) {
+  const int idle = ToolIdleSeconds(host, options.IdleSeconds);
   // One login entry: it serves one saver, whichever it was before.
   const std::vector<TRecord> replaced = Matching(records, [&](const TRecord& r) {
     return r.Saver == saver || (r.Host != TIdleHost::XScreenSaver && r.Host != TIdleHost::None);
@@ -518,7 +541,7 @@ TUseOutcome UseWithIdleTool(const std::string& saver, TIdleHost host, const TUse
     }
   }
   MakeFolders(session.ConfigHome + "/autostart");
-  ReplaceFile(AutostartPath(session), DesktopEntry(saver, host, options.IdleSeconds));
+  ReplaceFile(AutostartPath(session), DesktopEntry(saver, host, idle));
   std::erase_if(records, [&](const TRecord& r) {
     return std::any_of(replaced.begin(), replaced.end(), [&](const TRecord& old) {
       return old.Saver == r.Saver && old.Host == r.Host;
@@ -528,9 +551,9 @@ TUseOutcome UseWithIdleTool(const std::string& saver, TIdleHost host, const TUse
   WriteRecords(session, records);
   // Over a remote shell there is no desktop to start it on now.
   if (session.Graphical) {
-    StartDetached(IdleToolCommand(host, saver, options.IdleSeconds));
+    StartDetached(IdleToolCommand(host, saver, idle));
   }
-  return TUseOutcome{true, SaverName(saver) + " now starts after " + Minutes(options.IdleSeconds) +
+  return TUseOutcome{true, SaverName(saver) + " now starts after " + Minutes(idle) +
                                " without use, through " + IdleHostName(host) + ": " +
                                (session.Graphical ? "from now on, and at every login ("
                                                   : "from your next login on (") +
@@ -680,7 +703,7 @@ std::vector<std::string> IdleToolCommand(TIdleHost host, const std::string& save
       // is, and xss-lock must start all the same.
       return {"sh", "-c", "xset s " + seconds + "; exec xss-lock -- " + SaverCommand(saver)};
     case TIdleHost::Xautolock:
-      return {"xautolock", "-time", std::to_string(std::clamp((idleSeconds + 59) / 60, 1, 60)),
+      return {"xautolock", "-time", std::to_string(ToolIdleSeconds(host, idleSeconds) / 60),
               "-locker", SaverCommand(saver)};
     case TIdleHost::Swayidle:
       return {"swayidle", "timeout", seconds, SaverCommand(saver)};

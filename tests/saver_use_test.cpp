@@ -129,6 +129,9 @@ TEST(SaverUse, QuotesForTheShellAndForDesktopEntries) {
   EXPECT_EQ(ShellQuoted("/home/me/S.SCR"), "/home/me/S.SCR");
   EXPECT_EQ(ShellQuoted("/home/me/my savers/Säve.SCR"), "'/home/me/my savers/Säve.SCR'");
   EXPECT_EQ(ShellQuoted("/it's/$HOME"), "'/it'\\''s/$HOME'");
+  // xautolock counts whole minutes, from 1 to 60.
+  EXPECT_EQ(IdleToolCommand(TIdleHost::Xautolock, "/a/S.SCR", 7200)[2], "60");
+  EXPECT_EQ(IdleToolCommand(TIdleHost::Xautolock, "/a/S.SCR", 30)[2], "1");
   EXPECT_EQ(DesktopExec({"swayidle", "timeout", "600", "/a/S.SCR /S"}),
             "swayidle timeout 600 \"/a/S.SCR /S\"");
   // Inside quotes ", `, $ and \ are escaped; every \ is then doubled for the
