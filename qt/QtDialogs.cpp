@@ -40,6 +40,8 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request, QWidget* 
                   QString::fromStdString(request.Text), QMessageBox::NoButton, parent);
   // Above everything, a full-screen window that stays on top included.
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // A path, a command or a line to add by hand can be selected and copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   struct Choice {
     TMsgDlgButtons Button;
     std::string Text;
