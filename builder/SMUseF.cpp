@@ -14,6 +14,7 @@ int AskIdleMinutes(TIdleHost host) {
   const auto form = MakeForm<TSMUseForm>();
   form->SetIdleHost(host);
   form->SpinEdit1->SetValue(DefaultIdleMinutes);
+  form->SpinEdit1->SelectAll();  // the minutes offered; a number typed replaces them
   return form->ShowModal() == mrOk ? form->SpinEdit1->Value() : 0;
 }
 
@@ -72,7 +73,7 @@ TSMUseForm::TSMUseForm() {
   BitBtn2 = new TBitBtn(this);
   BitBtn2->SetBounds(184, 82, 75, 25);
   BitBtn2->SetKind(TBitBtnKind::bkCancel);
-  SetActiveControl(SpinEdit1);
+  SpinEdit1->SetFocus();  // its field, which takes the keys, not the frame around it
 }
 
 void TSMUseForm::SetIdleHost(TIdleHost host) {

@@ -320,7 +320,7 @@ std::string CompiledMessage() {
   return "The ScreenSaver " + saver + " has been created.\n\nIt lies in " + folder +
          "\nStart it with:  ./" + saver +
          " /S\nUse as Screen Saver makes it this desktop's screen saver\n"
-         "(through XScreenSaver, xss-lock, xautolock or swayidle); Help shows more.";
+         "(through XScreenSaver, xss-lock, xautolock or swayidle).\nHelp shows more.";
 }
 
 void TSSMenuForm::CompileBtnClick() {

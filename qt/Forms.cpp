@@ -222,6 +222,16 @@ QWidget* TApplication::PlainHome() const {
   return owner_.get();
 }
 
+TForm* TApplication::FormBelow() const {
+  if (activeForm_ != nullptr && activeForm_->isVisible()) {
+    return activeForm_;
+  }
+  if (TForm* opener = activeForm_ != nullptr ? activeForm_->VisibleOpener() : nullptr) {
+    return opener;
+  }
+  return mainForm_ != nullptr && mainForm_->isVisible() ? mainForm_ : nullptr;
+}
+
 void TApplication::RehomeHelpWindow(QWidget* home) {
   const bool shown = helpWindow_->isVisible();
   const QRect place = helpWindow_->geometry();
@@ -245,7 +255,7 @@ void TApplication::ErrorsWaiting() {
 }
 
 TModalResult TApplication::ShowBoxOnScreen(const TMessageBoxRequest& request) {
-  return ShowMessageBoxOnScreen(request);
+  return ShowMessageBoxOnScreen(request, FormBelow());
 }
 
 bool TApplication::ChooseColor(TColor& color) {
@@ -456,7 +466,7 @@ TModalResult TForm::ShowModal() {
     }
     return modalResult_ == mrNone ? mrCancel : modalResult_;
   }
-  QPointer<TForm> below = Application != nullptr ? Application->activeForm_ : nullptr;
+  QPointer<TForm> below = Application != nullptr ? Application->FormBelow() : nullptr;
   setWindowModality(Qt::ApplicationModal);
   Show();
   QEventLoop loop;

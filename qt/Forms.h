@@ -166,6 +166,10 @@ class TApplication final : public TCustomApplication {
   TForm* ModalHome() const;
   // Where help lives with no modal form up: on the main window, above it.
   QWidget* PlainHome() const;
+  // The form a modal window gives the keyboard back to: the active form, or where
+  // that has been hidden since, the first of its openers that shows, else the main
+  // form (under the compile's wait window); nullptr when none shows.
+  TForm* FormBelow() const;
 
   std::unique_ptr<QApplication> qtApplication_;
   std::unique_ptr<QWidget> owner_;

@@ -28,12 +28,20 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
 
 }  // namespace
 
-TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request) {
+TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request, QWidget* owner) {
+  // Over the window that has the keyboard. Where none of ours has it (the window that
+  // had it was just hidden, as the compile's wait window is, and no window manager
+  // passed the keyboard on), over the owner, which gets it when the box goes.
   QWidget* parent = QApplication::activeWindow();
+  if (parent == nullptr || !parent->isVisible()) {
+    parent = owner;
+  }
   QMessageBox box(IconOf(request.Type), QString::fromStdString(request.Caption),
                   QString::fromStdString(request.Text), QMessageBox::NoButton, parent);
   // Above everything, a full-screen window that stays on top included.
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // A path, a command or a line to add by hand can be selected and copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   struct Choice {
     TMsgDlgButtons Button;
     std::string Text;

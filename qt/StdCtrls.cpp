@@ -660,6 +660,10 @@ void TSpinEdit::SetText(const std::string& text) {
   edit_->setText(QString::fromStdString(text));
 }
 
+void TSpinEdit::SelectAll() {
+  edit_->selectAll();
+}
+
 void TSpinEdit::Step(int by) {
   SetValue(Value() + by);
 }

@@ -199,6 +199,7 @@ class TSpinEdit : public TWinControl {
   void SetValue(int value);  // pulled into the range
   std::string Text() const;
   void SetText(const std::string& text);  // as typed, not yet checked
+  void SelectAll();
   void Step(int by);
 
  protected:

@@ -190,18 +190,92 @@ new_project() {
   wait_for_no_window "Press F1 for Help"
 }
 
-# compile_project MAIN: Compile; the wait window comes up, then the success box,
-# which Enter closes.
-compile_project() {
+# compiled_box MAIN: Compile; the wait window comes up, then the success box:
+# prints the box's id once it has the keyboard.
+compiled_box() {
   wait_for_focus "$1"
   xdotool key alt+c
   wait_for_window "Lumora - Compiling" >/dev/null
   local told
   told=$(wait_for_window "Information")
   wait_for_focus "$told"
+  echo "$told"
+}
+
+# compile_project MAIN: Compile; Enter closes the success box.
+compile_project() {
+  compiled_box "$1" >/dev/null
   xdotool key Return
   wait_for_no_window "Information"
   wait_for_no_window "Lumora - Compiling"
+}
+
+# inside_of ID: the window's inside on the screen (without a window manager's
+# frame), as "X Y WIDTH HEIGHT".
+inside_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+    /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# box_buttons FILE ID: the push buttons along the bottom of the message box ID in the
+# screenshot FILE, left to right, one a line: "LEFT TOP RIGHT BOTTOM TEXT_LEFT TEXT_RIGHT"
+# on the screen, the TEXT the span of the label's dark pixels. A button is found by
+# its frame: two upright lines darker than the box, taller than a line of text.
+box_buttons() {
+  local x y w h band
+  read -r x y w h <<<"$(inside_of "$2")"
+  band=$((h < 64 ? h : 64))
+  convert "$1" -crop "${w}x${band}+${x}+$((y + h - band))" +repage -colorspace gray -depth 8 txt:- |
+    awk -v ox="$x" -v oy="$((y + h - band))" -v w="$w" -v h="$band" '
+      NR > 1 {
+        split($1, at, /[,:]/)
+        split($2, value, /[(,)]/)
+        gray[at[1], at[2]] = value[2]
+      }
+      END {
+        n = 0
+        for (x = 0; x < w; x++) {
+          run = 0; tallest = 0
+          for (y = 0; y < h; y++) {
+            if (gray[x, y] < 200) {
+              if (++run > tallest) { tallest = run; end = y }
+            } else run = 0
+          }
+          if (tallest < 18) continue
+          if (n > 0 && x - last[n] <= 2) { last[n] = x; continue }   # a frame two pixels wide
+          n++; first[n] = x; last[n] = x; top[n] = end - tallest + 1; bottom[n] = end
+        }
+        for (i = 1; i < n; i += 2) {
+          l = last[i]; r = first[i + 1]; lo = r; hi = l
+          for (x = l + 1; x < r; x++)
+            for (y = top[i] + 2; y <= bottom[i] - 2; y++)
+              if (gray[x, y] < 128) { if (x < lo) lo = x; if (x > hi) hi = x }
+          print ox + l, oy + top[i], ox + r, oy + bottom[i], ox + lo, ox + hi
+        }
+      }'
+}
+
+# box_says ID TEXT: the message of the box ID holds TEXT, as a person reads it who
+# selects the message with the mouse and copies it: a click on its first line,
+# Ctrl+A, Ctrl+C.
+box_says() {
+  local x y w h at px py
+  read -r x y w h <<<"$(inside_of "$1")"
+  import -window root -crop "${w}x${h}+${x}+${y}" "$WORK/box-text.png"
+  # The first dark pixel of the text, right of the icon.
+  at=$(convert "$WORK/box-text.png" -colorspace gray -depth 8 txt:- | awk -v from=$((w / 4)) '
+    NR > 1 && !found { split($1, p, /[,:]/); split($2, v, /[(,)]/)
+                       if (p[1] >= from && v[2] < 128) { print p[1], p[2]; found = 1 } }')
+  [ -n "$at" ] || fail "no text in the box $1"
+  read -r px py <<<"$at"
+  xdotool mousemove $((x + px)) $((y + py)) click 1 key ctrl+a ctrl+c
+  local copied="" deadline=$((SECONDS + 5))
+  while [ "$SECONDS" -le "$deadline" ]; do
+    copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+    case $copied in *"$2"*) return 0 ;; esac
+    sleep 0.1
+  done
+  fail "the box does not say '$2', but: $copied"
 }
 
 # ---- a Wayland desktop: sway without a screen of its own ----
