@@ -280,7 +280,7 @@ TEST_F(CompilerTest, TheCompileBoxMakesTheSaverTheScreenSaverAndStopsUsingIt) {
   EXPECT_NE(boxes_[0].Text.find("after 5 minutes"), std::string::npos) << boxes_[0].Text;
   std::ifstream entry(home / ".config/autostart/lumora-saver.desktop");
   const std::string exec{std::istreambuf_iterator<char>(entry), std::istreambuf_iterator<char>()};
-  EXPECT_NE(exec.find("xset s 300 && exec xss-lock -- " + saver + " /S"), std::string::npos);
+  EXPECT_NE(exec.find("xset s 300; exec xss-lock -- " + saver + " /S"), std::string::npos);
   Application->ModalFormHandler = [](TForm& shown) {
     dynamic_cast<TSMUseForm&>(shown).BitBtn2->Click();  // Cancel changes nothing
   };
