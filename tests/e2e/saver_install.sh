@@ -249,7 +249,12 @@ desktop-file-validate "$entry" >&2 || fail "the login entry is not valid: $(cat 
 wait_until 10 "--install did not start xautolock" the_one xautolock
 printf '%s\n' xautolock -time 10 -locker "$quoted" >"$WORK/expected"
 args_of "$TOOL_PID" | diff -u "$WORK/expected" - >&2 || fail "xautolock runs another command"
-as_user HOME="$HOME_DIR" xautolock -locknow
+# A xautolock just started may not answer yet ("could not locate"): ask
+# again until it has started the saver.
+lock_now() {
+  running || { as_user HOME="$HOME_DIR" xautolock -locknow >/dev/null 2>&1 || true; false; }
+}
+wait_until 20 "xautolock -locknow did not start the saver" lock_now
 expect_shown "xautolock -locknow"
 end_saver
 echo "ok: xautolock: a valid login entry in \$XDG_CONFIG_HOME, xautolock started, the saver shown"
