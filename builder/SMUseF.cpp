@@ -22,7 +22,8 @@ void Use(const std::string& saverPath) {
   const TSessionFacts session = CurrentSession();
   TUseOptions options;
   const TIdleHost host = FindIdleHost(session);
-  if (host == TIdleHost::XScreenSaver) {
+  // Without its settings file there is nothing to ask: the box says what to do.
+  if (host == TIdleHost::XScreenSaver && FileExists(session.Home + "/.xscreensaver")) {
     const TModalResult answer =
         MessageDlg("Make " + ExtractFileName(saverPath) +
                        " the only screen saver XScreenSaver shows?\n\n"
@@ -80,8 +81,12 @@ void TSMUseForm::SetIdleHost(TIdleHost host) {
   Label3->SetCaption("without use (through " + IdleHostName(host) + ").");
 }
 
-std::string SaverUseCaption(const std::string& saverPath) {
-  return InUse(saverPath, CurrentSession()) ? "Stop &using" : "&Use as Screen Saver";
+bool SaverInUse(const std::string& saverPath) {
+  return InUse(saverPath, CurrentSession());
+}
+
+std::string SaverUseCaption(bool inUse) {
+  return inUse ? "Stop &using" : "&Use as Screen Saver";
 }
 
 void ChangeSaverUse(const std::string& saverPath) {

@@ -23,9 +23,11 @@ class TSMUseForm : public TForm {
   TBitBtn* BitBtn2;
 };
 
-// The caption of the compile box's button for the saver at saverPath: it
-// offers to stop using the saver when it is in use.
-std::string SaverUseCaption(const std::string& saverPath);
+// Whether the saver at saverPath is the desktop's screen saver now.
+bool SaverInUse(const std::string& saverPath);
+// The caption of the compile box's button: it offers to stop using the
+// saver when it is in use.
+std::string SaverUseCaption(bool inUse);
 // Makes the saver the screen saver, or stops using it, as the caption said;
 // the outcome is shown in a box.
 void ChangeSaverUse(const std::string& saverPath);

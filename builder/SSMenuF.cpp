@@ -313,14 +313,16 @@ bool CompileSaver() {
   }
 }
 
-std::string CompiledMessage() {
+std::string CompiledMessage(bool inUse) {
   const std::string saver = SaverFileName();
   // The folder as it is now: it may have been renamed since it was opened.
   const std::string folder = IncludeTrailingPathDelimiter(GetCurrentDir());
   return "The ScreenSaver " + saver + " has been created.\n\nIt lies in " + folder +
-         "\nStart it with:  ./" + saver +
-         " /S\nUse as Screen Saver makes it this desktop's screen saver\n"
-         "(through XScreenSaver, xss-lock, xautolock or swayidle).\nHelp shows more.";
+         "\nStart it with:  ./" + saver + " /S\n" +
+         (inUse ? "It is this desktop's screen saver; Stop using undoes that.\n"
+                : "Use as Screen Saver makes it this desktop's screen saver\n"
+                  "(through XScreenSaver, xss-lock, xautolock or swayidle).\n") +
+         "Help shows more.";
 }
 
 void TSSMenuForm::CompileBtnClick() {
@@ -347,8 +349,9 @@ void TSSMenuForm::CompileBtnClick() {
     wait->Hide();  // it stays on top, and would cover the box
   }
   const std::string saver = IncludeTrailingPathDelimiter(GetCurrentDir()) + SaverFileName();
-  if (MessageDlg(CompiledMessage(), TMsgDlgType::mtInformation, mbOK | mbHelp | mbAction, 310,
-                 SaverUseCaption(saver)) == mrAction) {
+  const bool inUse = SaverInUse(saver);
+  if (MessageDlg(CompiledMessage(inUse), TMsgDlgType::mtInformation, mbOK | mbHelp | mbAction, 310,
+                 SaverUseCaption(inUse)) == mrAction) {
     ChangeSaverUse(saver);
   }
 }

@@ -63,7 +63,7 @@ TBitmap BackdropTile();
 // the reason) when it could not; an earlier NAME.SCR is then as it was.
 bool CompileSaver();
 // The words of the success message.
-std::string CompiledMessage();
+std::string CompiledMessage(bool inUse = false);
 
 namespace SSMenuF {
 extern TSSMenuForm* SSMenuForm;

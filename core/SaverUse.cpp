@@ -379,6 +379,31 @@ std::string AutostartPath(const TSessionFacts& session) {
   return session.ConfigHome + "/autostart/lumora-saver.desktop";
 }
 
+// XScreenSaver's settings program rewrites its file and breaks a line at
+// the first blank, quoted or not: a saver whose path needs quoting is named
+// there by a link of a plain name, in Lumora's own configuration folder.
+std::string ListLink(const TSessionFacts& session, const std::string& saver) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a: another folder's saver of the same name differs
+  for (const char c : saver) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  std::string name = BaseName(saver);
+  for (char& c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || (std::isalnum(byte) == 0 && c != '.' && c != '-' && c != '_')) {
+      c = '_';
+    }
+  }
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%08x-", hash);
+  return session.ConfigHome + "/lumora/savers/" + prefix + name;
+}
+
+// The program XScreenSaver's list names for the saver.
+std::string ListedProgram(const TSessionFacts& session, const std::string& saver) {
+  return ShellQuoted(saver) == saver ? saver : ListLink(session, saver);
+}
+
 std::string SaverCommand(const std::string& saver) {
   return ShellQuoted(saver) + " /S";
 }
@@ -419,13 +444,41 @@ std::string DesktopEntry(const std::string& saver, TIdleHost host, int idleSecon
 }
 
 // Takes out of the XScreenSaver settings text what each record added.
-std::string WithoutEntries(std::string text, const std::vector<TRecord>& records) {
+std::string WithoutEntries(const TSessionFacts& session, std::string text,
+                           const std::vector<TRecord>& records) {
   for (const TRecord& r : records) {
     if (r.Host == TIdleHost::XScreenSaver) {
-      text = RemoveProgram(text, r.Edit, SaverCommand(r.Saver));
+      text = RemoveProgram(text, r.Edit, ListedProgram(session, r.Saver) + " /S");
     }
   }
   return text;
+}
+
+// The link that named the saver in XScreenSaver's list, gone.
+void RemoveListLink(const TSessionFacts& session, const std::string& saver) {
+  if (ListedProgram(session, saver) != saver) {
+    unlink(ListLink(session, saver).c_str());
+    rmdir((session.ConfigHome + "/lumora/savers").c_str());  // only when nothing else is in it
+  }
+}
+
+// Makes the link that names the saver in XScreenSaver's list, if it needs one.
+void MakeListLink(const TSessionFacts& session, const std::string& saver) {
+  const std::string link = ListedProgram(session, saver);
+  if (link == saver) {
+    return;
+  }
+  if (ShellQuoted(link) != link) {
+    throw Exception("XScreenSaver's settings cannot name " + saver + ": its path, and the folder " +
+                    session.ConfigHome +
+                    ", hold blanks or other characters it breaks lines at. Move the screen saver "
+                    "to a folder whose path has none.");
+  }
+  MakeFolders(session.ConfigHome + "/lumora/savers");
+  unlink(link.c_str());
+  if (symlink(saver.c_str(), link.c_str()) != 0) {
+    throw EInOutError(errno, "cannot make the link " + link, std::strerror(errno));
+  }
 }
 
 // Saves the XScreenSaver settings, with the file as it was beside it.
@@ -470,6 +523,12 @@ std::optional<std::string> PathProblem(const std::string& saver) {
   return std::nullopt;
 }
 
+std::string XScreenSaverWithoutSettings(const std::string& path) {
+  return "XScreenSaver runs, but has written no settings file (" + path +
+         ") yet: open its settings (xscreensaver-settings), change any setting so that it "
+         "saves them, then try again.";
+}
+
 TUseOutcome Failed(const std::string& message) {
   return TUseOutcome{false, message};
 }
@@ -477,10 +536,6 @@ TUseOutcome Failed(const std::string& message) {
 TUseOutcome UseWithXScreenSaver(const std::string& saver, const TUseOptions& options,
                                 const TSessionFacts& session, std::vector<TRecord> records) {
   const std::string path = XScreenSaverPath(session);
-  if (saver.find_first_of("'\\") != std::string::npos) {
-    return Failed("XScreenSaver's settings cannot name " + saver +
-                  " (it holds ' or \\): rename it or move it to another folder.");
-  }
   if (IsLink(path)) {
     return Failed(path +
                   " is a link: Lumora changes no file it leads to. Add this line to "
@@ -489,8 +544,7 @@ TUseOutcome UseWithXScreenSaver(const std::string& saver, const TUseOptions& opt
   }
   const auto was = ReadFile(path);
   if (!was) {
-    return Failed("XScreenSaver runs, but has no settings file (" + path +
-                  ") yet: open its settings once (xscreensaver-settings), then try again.");
+    return Failed(XScreenSaverWithoutSettings(path));
   }
   const std::vector<TRecord> own =
       Matching(records, [&](const TRecord& r) { return r.Saver == saver; });
@@ -498,12 +552,13 @@ TUseOutcome UseWithXScreenSaver(const std::string& saver, const TUseOptions& opt
   TRecord record{saver, TIdleHost::XScreenSaver, {}};
   std::string now;
   try {
-    now = AddProgram(WithoutEntries(*was, own),
-                     ProgramEntryLine(ListedName(saver), SaverCommand(saver)), options.Select,
-                     record.Edit);
+    now = AddProgram(WithoutEntries(session, *was, own),
+                     ProgramEntryLine(ListedName(saver), ListedProgram(session, saver) + " /S"),
+                     options.Select, record.Edit);
   } catch (const EXScreenSaverFile& error) {
     return Failed(path + " is left as it is: " + error.what() + ".");
   }
+  MakeListLink(session, saver);
   SaveXScreenSaverFile(session, *was, now);
   std::erase_if(records, [&](const TRecord& r) { return r.Saver == saver; });
   records.push_back(record);
@@ -537,8 +592,9 @@ TUseOutcome UseWithIdleTool(const std::string& saver, TIdleHost host, const TUse
   if (!ownInList.empty()) {
     if (const auto was = ReadFile(XScreenSaverPath(session));
         was && !IsLink(XScreenSaverPath(session))) {
-      SaveXScreenSaverFile(session, *was, WithoutEntries(*was, ownInList));
+      SaveXScreenSaverFile(session, *was, WithoutEntries(session, *was, ownInList));
     }
+    RemoveListLink(session, saver);
   }
   MakeFolders(session.ConfigHome + "/autostart");
   ReplaceFile(AutostartPath(session), DesktopEntry(saver, host, idle));
@@ -553,11 +609,23 @@ TUseOutcome UseWithIdleTool(const std::string& saver, TIdleHost host, const TUse
   if (session.Graphical) {
     StartDetached(IdleToolCommand(host, saver, idle));
   }
-  return TUseOutcome{true, SaverName(saver) + " now starts after " + Minutes(idle) +
-                               " without use, through " + IdleHostName(host) + ": " +
-                               (session.Graphical ? "from now on, and at every login ("
-                                                  : "from your next login on (") +
-                               AutostartPath(session) + ")."};
+  std::string message =
+      SaverName(saver) + " now starts after " + Minutes(idle) + " without use, through " +
+      IdleHostName(host) + ": " +
+      (session.Graphical ? "from now on, and at every login (" : "from your next login on (") +
+      AutostartPath(session) + ").";
+  if (host == TIdleHost::Swayidle) {
+    message +=
+        " sway starts login entries only through a helper such as dex; without one, put "
+        "this line into sway's config file:\nexec";
+    for (const std::string& argument : IdleToolCommand(host, saver, idle)) {
+      const bool plain = ShellQuoted(argument) == argument;
+      message += " " + (plain || argument.find_first_of("\"$`\\!") != std::string::npos
+                            ? ShellQuoted(argument)
+                            : "\"" + argument + "\"");
+    }
+  }
+  return TUseOutcome{true, message};
 }
 
 }  // namespace
@@ -606,8 +674,10 @@ TUseOutcome UseAsScreenSaver(const std::string& saver, const TUseOptions& option
   if (host == TIdleHost::None) {
     return Failed(std::string("Nothing on this desktop starts a screen saver when the computer is "
                               "idle, so nothing was changed. Install ") +
-                  (session.Wayland ? "swayidle" : "xscreensaver or xss-lock") +
-                  " (with your package manager), then try again.");
+                  (session.Wayland ? "swayidle"
+                                   : "xss-lock, or xscreensaver and start it (xscreensaver "
+                                     "--no-splash &, or log in again),") +
+                  " with your package manager, then try again.");
   }
   try {
     const std::vector<TRecord> records = ReadRecords(session);
@@ -632,10 +702,15 @@ TUseOutcome StopUsing(const std::string& saver, const TSessionFacts& session) {
             Matching(own, [](const TRecord& r) { return r.Host == TIdleHost::XScreenSaver; });
         !inList.empty()) {
       const std::string path = XScreenSaverPath(session);
-      if (const auto was = ReadFile(path); was && !IsLink(path)) {
-        SaveXScreenSaverFile(session, *was, WithoutEntries(*was, inList));
+      const auto was = ReadFile(path);
+      const std::string now = was && !IsLink(path) ? WithoutEntries(session, *was, inList) : "";
+      if (was && !IsLink(path) && now != *was) {
+        SaveXScreenSaverFile(session, *was, now);
+        undone = "its entry in " + path + " is taken out";
+      } else {
+        undone = "its entry was no longer in " + path;
       }
-      undone = "its entry in " + path + " is taken out";
+      RemoveListLink(session, saver);
     }
     RemoveAutostart(session, own);
     if (undone.empty()) {

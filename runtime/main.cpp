@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     if (isatty(STDERR_FILENO) == 1) {
       const std::string name = ExtractFileName(argc > 0 ? argv[0] : "NAME.SCR");
       WriteErrorLine(name + " is a Lumora screen saver. Start it with:  " + name +
-                     " /S   (see lumora-saver(1))");
+                     " /S   or make it your screen saver with:  " + name +
+                     " --install   (see lumora-saver(1))");
     }
     return 0;
   }

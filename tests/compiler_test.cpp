@@ -284,10 +284,10 @@ TEST_F(CompilerTest, TheCompileBoxMakesTheSaverTheScreenSaverAndStopsUsingIt) {
   Application->ModalFormHandler = [](TForm& shown) {
     dynamic_cast<TSMUseForm&>(shown).BitBtn2->Click();  // Cancel changes nothing
   };
-  EXPECT_EQ(SaverUseCaption(saver), "Stop &using");
+  EXPECT_EQ(SaverUseCaption(SaverInUse(saver)), "Stop &using");
   ChangeSaverUse(saver);
   EXPECT_FALSE(fs::exists(home / ".config/autostart/lumora-saver.desktop"));
-  EXPECT_EQ(SaverUseCaption(saver), "&Use as Screen Saver");
+  EXPECT_EQ(SaverUseCaption(SaverInUse(saver)), "&Use as Screen Saver");
   boxes_.clear();
   ChangeSaverUse(saver);  // not in use: asks, and is cancelled
   EXPECT_TRUE(boxes_.empty());

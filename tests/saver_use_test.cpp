@@ -180,10 +180,20 @@ TEST_F(SaverUseHome, XScreenSaverGetsTheLineOnceAndLosesItExactly) {
   ASSERT_TRUE(again.Done) << again.Message;
   EXPECT_NE(again.Message.find("the only one"), std::string::npos);
   const std::string now = Read(settings);
+  // XScreenSaver's settings program breaks its lines at blanks, quoted or
+  // not: the list names the saver by a link of a plain name.
+  std::vector<fs::path> links;
+  for (const auto& entry : fs::directory_iterator(home_ + "/.config/lumora/savers")) {
+    links.push_back(entry.path());
+  }
+  ASSERT_EQ(links.size(), 1u);
+  const std::string link = links[0].string();
+  EXPECT_EQ(ShellQuoted(link), link);
+  EXPECT_EQ(fs::read_symlink(link).string(), saver);
   EXPECT_EQ(Added(Settings, now),
             (std::vector<std::string>{"mode:\t\tone", "selected:\t5",
                                       "- GL: \t\t\t\tsquirtorus --root\t\t\t    \\n\\",
-                                      "  \"Blüten\"  '" + saver + "' /S\t\\n"}));
+                                      "  \"Blüten\"  " + link + " /S\t\\n"}));
   EXPECT_EQ(Read(settings + ".lumora-backup"), first);  // the file as it was before
   EXPECT_TRUE(InUse(saver, session_));
 
@@ -193,6 +203,13 @@ TEST_F(SaverUseHome, XScreenSaverGetsTheLineOnceAndLosesItExactly) {
   EXPECT_FALSE(InUse(saver, session_));
   EXPECT_FALSE(fs::exists(home_ + "/.config/lumora"));
   EXPECT_FALSE(StopUsing(saver, session_).Done);
+
+  // A line the user took out meanwhile is not reported as taken out.
+  ASSERT_TRUE(UseAsScreenSaver(Saver("Bob's.SCR"), {}, session_).Done);
+  Write(settings, Settings);
+  const TUseOutcome gone = StopUsing(Saver("Bob's.SCR"), session_);
+  EXPECT_NE(gone.Message.find("no longer in"), std::string::npos) << gone.Message;
+  EXPECT_FALSE(fs::exists(home_ + "/.config/lumora"));
 }
 
 TEST_F(SaverUseHome, LeavesWhatItCannotChangeSafelyAsItIs) {
@@ -207,7 +224,6 @@ TEST_F(SaverUseHome, LeavesWhatItCannotChangeSafelyAsItIs) {
       {"no list", "timeout: 0:10:00\n", Saver("S.SCR"), "no programs list"},
       {"unended list", "programs: \\\n  maze \\n\\", Saver("S.SCR"), "does not end"},
       {"no settings file", "", Saver("S.SCR"), "xscreensaver-settings"},
-      {"a quote in the path", Settings, Saver("Bob's.SCR"), "rename it"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,7 +248,7 @@ TEST_F(SaverUseHome, LeavesWhatItCannotChangeSafelyAsItIs) {
 TEST_F(SaverUseHome, NamesThePackageWhenNothingCanRunIt) {
   const TUseOutcome x11 = UseAsScreenSaver(Saver("S.SCR"), {}, session_);
   EXPECT_FALSE(x11.Done);
-  EXPECT_NE(x11.Message.find("xscreensaver or xss-lock"), std::string::npos);
+  EXPECT_NE(x11.Message.find("xss-lock, or xscreensaver and start it"), std::string::npos);
   session_.Wayland = true;
   EXPECT_NE(UseAsScreenSaver(Saver("S.SCR"), {}, session_).Message.find("swayidle"),
             std::string::npos);
@@ -259,6 +275,11 @@ TEST_F(SaverUseHome, OneLoginEntryServesTheLastSaverUsed) {
     const TUseOutcome used = UseAsScreenSaver(Saver("A b.SCR"), TUseOptions{false, 300}, session_);
     ASSERT_TRUE(used.Done) << used.Message;
     EXPECT_NE(used.Message.find("5 minutes"), std::string::npos);
+    // sway reads no login entries: the line for its config comes along.
+    EXPECT_EQ(used.Message.find("exec swayidle timeout 300 \"'" + Saver("A b.SCR") + "' /S\"") !=
+                  std::string::npos,
+              c.wayland)
+        << used.Message;
     EXPECT_NE(Read(entry).find(c.exec + "\n"), std::string::npos) << Read(entry);
     EXPECT_FALSE(InUse(Saver("Other.SCR"), session_));
     ASSERT_TRUE(StopUsing(Saver("A b.SCR"), session_).Done);

@@ -133,7 +133,9 @@ wait_until 10 "the question shows no Yes, No and Cancel" buttons_drawn confirm "
 labels_fit "the question"
 click_button "$(button_by_label 2)" # Yes: Cancel has the widest label, No the narrowest
 result_box "$box" xscreensaver-result "GLOW.SCR is now one of XScreenSaver's screen savers, the only one it shows."
-grep -qF "\"GLOW\"  '$saver' /S" "$HOME/.xscreensaver" ||
+link=$(find "$HOME/.config/lumora/savers" -type l)
+[ "$(readlink "$link")" = "$saver" ] || fail "no link names the saver for XScreenSaver"
+grep -qF "\"GLOW\"  $link /S" "$HOME/.xscreensaver" ||
   fail "the saver's line is not in ~/.xscreensaver: $(cat "$HOME/.xscreensaver")"
 grep -qx $'mode:\t\tone' "$HOME/.xscreensaver" || fail "XScreenSaver does not show one saver only"
 echo "ok: Use as Screen Saver, Yes: the only saver XScreenSaver shows; the focus back on the builder"

@@ -63,8 +63,9 @@ the_one() {
 args_of() { tr '\0' '\n' <"/proc/$1/cmdline"; }
 
 saver_pid=""
+link=""  # XScreenSaver runs the saver by its link
 running() {
-  saver_pid=$(pgrep -f "^$saver /S\$" | head -1 || true)
+  saver_pid=$(pgrep -f "^($saver${link:+|$link}) /S\$" | head -1 || true)
   [ -n "$saver_pid" ]
 }
 gone() {
@@ -154,6 +155,11 @@ saver_as_user --install --select
 expect_status 0 "--install --select with XScreenSaver running"
 cmp -s "$WORK/settings" "$xs_home/.xscreensaver.lumora-backup" ||
   fail "the backup beside the settings file is not the file as it was"
+# The list names the saver by a link without blanks: XScreenSaver's settings
+# program breaks lines at blanks, quoted or not.
+link=$(find "$xs_home/.config/lumora/savers" -type l)
+[ "$(readlink "$link")" = "$saver" ] && [[ "$link" != *" "* ]] ||
+  fail "the saver's link '$link' is not a plain name for it"
 # What changed, blanks squeezed: the last entry now goes on to the saver's,
 # the ninth, shown alone.
 diff --unchanged-line-format= --old-line-format='-%L' --new-line-format='+%L' \
@@ -165,7 +171,7 @@ cat >"$WORK/expected" <<EOF
 +selected: 8
 - "Galaxy (fast)" galaxy --root --delay 5000 \\n
 + "Galaxy (fast)" galaxy --root --delay 5000 \\n\\
-+ "Blüten" $quoted \\n
++ "Blüten" $link /S \\n
 EOF
 diff -u "$WORK/expected" "$WORK/changed" >&2 || fail "the settings file changed otherwise"
 echo "ok: XScreenSaver: the settings file gains the saver's line, selected, and nothing else"
