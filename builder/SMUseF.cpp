@@ -18,8 +18,7 @@ int AskIdleMinutes(TIdleHost host) {
   return form->ShowModal() == mrOk ? form->SpinEdit1->Value() : 0;
 }
 
-void Use(const std::string& saverPath) {
-  const TSessionFacts session = CurrentSession();
+void Use(const std::string& saverPath, const TSessionFacts& session) {
   TUseOptions options;
   const TIdleHost host = FindIdleHost(session);
   // Without its settings file there is nothing to ask: the box says what to do.
@@ -46,8 +45,8 @@ void Use(const std::string& saverPath) {
              mbOK, SaverUseHelp);
 }
 
-void StopUsingSaver(const std::string& saverPath) {
-  const TUseOutcome outcome = StopUsing(saverPath, CurrentSession());
+void StopUsingSaver(const std::string& saverPath, const TSessionFacts& session) {
+  const TUseOutcome outcome = StopUsing(saverPath, session);
   MessageDlg(outcome.Message, outcome.Done ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning,
              mbOK, SaverUseHelp);
 }
@@ -90,9 +89,11 @@ std::string SaverUseCaption(bool inUse) {
 }
 
 void ChangeSaverUse(const std::string& saverPath) {
-  if (InUse(saverPath, CurrentSession())) {
-    StopUsingSaver(saverPath);
+  // Read once: it looks through the user's processes.
+  const TSessionFacts session = CurrentSession();
+  if (InUse(saverPath, session)) {
+    StopUsingSaver(saverPath, session);
   } else {
-    Use(saverPath);
+    Use(saverPath, session);
   }
 }

@@ -16,8 +16,10 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 
+#include "core/Classes.h"
 #include "core/SysUtils.h"
 #include "core/XScreenSaverFile.h"
 
@@ -25,25 +27,8 @@ namespace {
 
 // ---- files ----
 
-class TDescriptor {
- public:
-  explicit TDescriptor(int fd) : fd_(fd) {}
-  ~TDescriptor() {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 std::optional<std::string> ReadFile(const std::string& path) {
-  const TDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
     return std::nullopt;
   }
@@ -85,7 +70,7 @@ void MakeFolders(const std::string& folder) {
 // never a part of it, and a failed write leaves the old one.
 void ReplaceFile(const std::string& path, const std::string& text) {
   std::string temporary = path + ".lumora-XXXXXX";
-  TDescriptor fd(mkstemp(temporary.data()));
+  FileDescriptor fd(mkstemp(temporary.data()));
   if (fd.Get() < 0) {
     throw EInOutError(errno, "cannot write " + path, std::strerror(errno));
   }
@@ -110,7 +95,7 @@ void ReplaceFile(const std::string& path, const std::string& text) {
     }
     done += static_cast<std::size_t>(n);
   }
-  if (fchmod(fd.Get(), mode) != 0 || fsync(fd.Get()) != 0 || close(fd.Release()) != 0 ||
+  if (fchmod(fd.Get(), mode) != 0 || fsync(fd.Get()) != 0 || !fd.Close() ||
       rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     removeUnlessWritten();
@@ -153,12 +138,6 @@ void ForEachOwnProcess(const std::function<void(pid_t, const std::vector<std::st
   }
 }
 
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Ends the idle tools of this user that run saver (started now or at a login).
 // Gone, or ended and waiting for its parent to take note.
 bool Ended(pid_t pid) {
   const auto stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -176,7 +155,7 @@ void StopIdleTools(const std::string& saver) {
     if (arguments.empty()) {
       return;
     }
-    const std::string program = BaseName(arguments[0]);
+    const std::string program = ExtractFileName(arguments[0]);
     if (program != "xss-lock" && program != "xautolock" && program != "swayidle") {
       return;
     }
@@ -296,6 +275,23 @@ std::string HostKey(TIdleHost host) {
   return "none";
 }
 
+// The record's keys for what an XScreenSaver edit holds: a line, or a line
+// that may be absent.
+struct TEditField {
+  const char* Key;
+  std::string TProgramsEdit::*Line;
+  std::optional<std::string> TProgramsEdit::*MaybeLine;
+};
+constexpr TEditField EditFields[] = {
+    {"line", &TProgramsEdit::Line, nullptr},
+    {"previous-was", &TProgramsEdit::PreviousWas, nullptr},
+    {"previous-now", &TProgramsEdit::PreviousNow, nullptr},
+    {"mode-was", nullptr, &TProgramsEdit::ModeWas},
+    {"mode-now", nullptr, &TProgramsEdit::ModeNow},
+    {"selected-was", nullptr, &TProgramsEdit::SelectedWas},
+    {"selected-now", nullptr, &TProgramsEdit::SelectedNow},
+};
+
 std::vector<TRecord> ReadRecords(const TSessionFacts& session) {
   std::vector<TRecord> records;
   const auto text = ReadFile(RecordPath(session));
@@ -321,20 +317,16 @@ std::vector<TRecord> ReadRecords(const TSessionFacts& session) {
           r.Host = host;
         }
       }
-    } else if (key == "line") {
-      r.Edit.Line = value;
-    } else if (key == "previous-was") {
-      r.Edit.PreviousWas = value;
-    } else if (key == "previous-now") {
-      r.Edit.PreviousNow = value;
-    } else if (key == "mode-was") {
-      r.Edit.ModeWas = value;
-    } else if (key == "mode-now") {
-      r.Edit.ModeNow = value;
-    } else if (key == "selected-was") {
-      r.Edit.SelectedWas = value;
-    } else if (key == "selected-now") {
-      r.Edit.SelectedNow = value;
+    }
+    for (const TEditField& field : EditFields) {
+      if (key != field.Key) {
+        continue;
+      }
+      if (field.Line != nullptr) {
+        r.Edit.*field.Line = value;
+      } else {
+        r.Edit.*field.MaybeLine = value;
+      }
     }
   }
   return records;
@@ -350,14 +342,10 @@ void WriteRecords(const TSessionFacts& session, const std::vector<TRecord>& reco
   for (const TRecord& r : records) {
     add("saver", r.Saver);
     add("host", HostKey(r.Host));
-    if (r.Host == TIdleHost::XScreenSaver) {
-      add("line", r.Edit.Line);
-      add("previous-was", r.Edit.PreviousWas);
-      add("previous-now", r.Edit.PreviousNow);
-      add("mode-was", r.Edit.ModeWas);
-      add("mode-now", r.Edit.ModeNow);
-      add("selected-was", r.Edit.SelectedWas);
-      add("selected-now", r.Edit.SelectedNow);
+    for (const TEditField& field :
+         r.Host == TIdleHost::XScreenSaver ? EditFields : std::span<const TEditField>()) {
+      add(field.Key, field.Line != nullptr ? std::optional<std::string>(r.Edit.*field.Line)
+                                           : r.Edit.*field.MaybeLine);
     }
   }
   if (records.empty()) {
@@ -387,7 +375,7 @@ std::string ListLink(const TSessionFacts& session, const std::string& saver) {
   for (const char c : saver) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   }
-  std::string name = BaseName(saver);
+  std::string name = ExtractFileName(saver);
   for (char& c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80 || (std::isalnum(byte) == 0 && c != '.' && c != '-' && c != '_')) {
@@ -408,14 +396,10 @@ std::string SaverCommand(const std::string& saver) {
   return ShellQuoted(saver) + " /S";
 }
 
-std::string SaverName(const std::string& saver) {
-  return BaseName(saver);
-}
-
 // The name XScreenSaver lists the saver under: the file's name without its
 // extension, without what would end the quotes.
 std::string ListedName(const std::string& saver) {
-  std::string name = SaverName(saver);
+  std::string name = ExtractFileName(saver);
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
     name.erase(dot);
   }
@@ -433,7 +417,7 @@ std::string DesktopEntry(const std::string& saver, TIdleHost host, int idleSecon
          "Type=Application\n"
          "Name=Lumora screen saver\n"
          "Comment=Shows the screen saver " +
-         SaverName(saver) + " after " + Minutes(idleSeconds) + " without use (through " +
+         ExtractFileName(saver) + " after " + Minutes(idleSeconds) + " without use (through " +
          IdleHostName(host) +
          ")\n"
          "Exec=" +
@@ -563,7 +547,7 @@ TUseOutcome UseWithXScreenSaver(const std::string& saver, const TUseOptions& opt
   std::erase_if(records, [&](const TRecord& r) { return r.Saver == saver; });
   records.push_back(record);
   WriteRecords(session, records);
-  std::string message = SaverName(saver) + " is now one of XScreenSaver's screen savers" +
+  std::string message = ExtractFileName(saver) + " is now one of XScreenSaver's screen savers" +
                         (options.Select ? ", the only one it shows. " : ". ") +
                         "It starts after the idle time set in XScreenSaver's settings.";
   if (!session.XScreenSaverRunning) {
@@ -610,7 +594,7 @@ TUseOutcome UseWithIdleTool(const std::string& saver, TIdleHost host, const TUse
     StartDetached(IdleToolCommand(host, saver, idle));
   }
   std::string message =
-      SaverName(saver) + " now starts after " + Minutes(idle) + " without use, through " +
+      ExtractFileName(saver) + " now starts after " + Minutes(idle) + " without use, through " +
       IdleHostName(host) + ": " +
       (session.Graphical ? "from now on, and at every login (" : "from your next login on (") +
       AutostartPath(session) + ").";
@@ -695,7 +679,8 @@ TUseOutcome StopUsing(const std::string& saver, const TSessionFacts& session) {
     const std::vector<TRecord> own =
         Matching(records, [&](const TRecord& r) { return r.Saver == saver; });
     if (own.empty()) {
-      return Failed(SaverName(saver) + " is not in use as the screen saver: nothing to undo.");
+      return Failed(ExtractFileName(saver) +
+                    " is not in use as the screen saver: nothing to undo.");
     }
     std::string undone;
     if (const auto inList =
@@ -719,7 +704,8 @@ TUseOutcome StopUsing(const std::string& saver, const TSessionFacts& session) {
     }
     std::erase_if(records, [&](const TRecord& r) { return r.Saver == saver; });
     WriteRecords(session, records);
-    return TUseOutcome{true, SaverName(saver) + " is no longer your screen saver: " + undone + "."};
+    return TUseOutcome{true,
+                       ExtractFileName(saver) + " is no longer your screen saver: " + undone + "."};
   } catch (const Exception& error) {
     return Failed(error.what());
   }

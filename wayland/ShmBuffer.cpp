@@ -3,27 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "core/Classes.h"
 #include "wayland/Client.h"
-
-namespace {
-
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 std::unique_ptr<TShmBuffer> TShmBuffer::Make(wl_shm* shm, TPoint size,
                                              std::function<void()> released, bool alpha) {
@@ -32,7 +13,7 @@ std::unique_ptr<TShmBuffer> TShmBuffer::Make(wl_shm* shm, TPoint size,
   }
   const int stride = size.X * 4;
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(size.Y);
-  const TFd fd(memfd_create("lumora-saver", MFD_CLOEXEC));
+  const FileDescriptor fd(memfd_create("lumora-saver", MFD_CLOEXEC));
   if (fd.Get() < 0 || ftruncate(fd.Get(), static_cast<off_t>(bytes)) != 0) {
     return nullptr;
   }
