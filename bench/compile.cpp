@@ -6,10 +6,10 @@
 #include <exception>
 #include <string>
 
+#include "base/Classes.h"
 #include "bench/PeakMemory.h"
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
-#include "core/Classes.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

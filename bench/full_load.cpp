@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Classes.h"
+#include "base/JPEGBitmap.h"
 #include "bench/PeakMemory.h"
-#include "core/Classes.h"
-#include "imaging/JPEGBitmap.h"
 #include "platform/Backend.h"
 
 int main(int argc, char** argv) {

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "core/Classes.h"
-#include "imaging/JPEGBitmap.h"
+#include "base/Classes.h"
+#include "base/JPEGBitmap.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/JPEGBitmap.h"
 #include "bench/PeakMemory.h"
-#include "imaging/JPEGBitmap.h"
 #include "platform/Backend.h"
 #include "runtime/ssheadF.h"
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/JPEGBitmap.h"
 #include "bench/PeakMemory.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMViewF.h"
-#include "imaging/JPEGBitmap.h"
 #include "platform/Backend.h"
 
 int main(int argc, char** argv) {

@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/Classes.h"
+#include "base/Graphics.h"
+#include "base/JPEGBitmap.h"
+#include "base/SysUtils.h"
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
-#include "core/Classes.h"
-#include "core/Graphics.h"
-#include "core/SysUtils.h"
-#include "imaging/JPEGBitmap.h"
 
 #ifndef LUMORA_VERSION
 #define LUMORA_VERSION "0"

@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "base/Classes.h"
+#include "base/Graphics.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
-#include "core/Classes.h"
-#include "core/Graphics.h"
 #include "formats/Pack.h"
 
 namespace {

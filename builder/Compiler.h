@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/SysUtils.h"
+#include "base/SysUtils.h"
 #include "formats/SaverSettings.h"
 
 // A compile that failed, in the words to show: the message names the file and

@@ -1,7 +1,7 @@
 // The pictures on the builder's own buttons, drawn here, 16 x 16 pixels.
 #pragma once
 
-#include "core/Graphics.h"
+#include "base/Graphics.h"
 
 TBitmap ViewGlyph();    // an eye: look at the picture
 TBitmap CopyGlyph();    // two sheets: copy the file

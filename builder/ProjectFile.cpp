@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/Classes.h"
+#include "base/SysUtils.h"
 #include "builder/SMUtils.h"
-#include "core/Classes.h"
-#include "core/SysUtils.h"
 
 std::string ProgramDir;
 std::string ProjectDir;

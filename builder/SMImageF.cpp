@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/ScopeExit.h"
 #include "builder/Glyphs.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMAddF.h"
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
 #include "builder/SMfindf.h"
-#include "core/ScopeExit.h"
 
 namespace {
 

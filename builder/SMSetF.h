@@ -1,10 +1,10 @@
 // The settings dialog: display mode, timing, float speed and background colour.
 #pragma once
 
-#include "core/Dialogs.h"
 #include "qt/ExtCtrls.h"
 #include "qt/Forms.h"
 #include "qt/StdCtrls.h"
+#include "toolkit/Dialogs.h"
 
 class TSMSetForm : public TForm {
  public:

@@ -4,8 +4,8 @@
 
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
-#include "core/Windows.h"
 #include "formats/SaverSettings.h"
+#include "toolkit/Windows.h"
 
 TSMTestForm::TSMTestForm() {
   SetName("SMTestForm");
@@ -100,6 +100,7 @@ void TSMTestForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
 
 bool LoadViewedPicture(const std::string& name, TPoint box, TJPEGBitmap& jpeg, TBitmap& bmp) {
   try {
+    const TBusyCursor hourglass;
     TFileStream stream(name, fmOpenRead | fmShareDenyWrite);
     const bool isJpeg = IsJpegPicture(stream, name);
     TBitmap& loading = isJpeg ? static_cast<TBitmap&>(jpeg) : bmp;

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/JPEGBitmap.h"
 #include "imaging/EnhImage.h"
-#include "imaging/JPEGBitmap.h"
 #include "qt/ExtCtrls.h"
 #include "qt/Forms.h"
 

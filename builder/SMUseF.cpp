@@ -1,8 +1,8 @@
 #include "builder/SMUseF.h"
 
+#include "base/Classes.h"
 #include "builder/SMUtils.h"
-#include "core/Classes.h"
-#include "core/Dialogs.h"
+#include "toolkit/Dialogs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/SaverUse.h"
+#include "integration/SaverUse.h"
 #include "qt/Forms.h"
 #include "qt/StdCtrls.h"
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Dialogs.h"
-#include "core/SysUtils.h"
+#include "base/SysUtils.h"
 #include "qt/Forms.h"
 #include "qt/StdCtrls.h"
+#include "toolkit/Dialogs.h"
 
 TUntypedFile PackFile;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Classes.h"
-#include "core/Windows.h"  // HideMouseCursor, ShowMouseCursor
+#include "base/Classes.h"
+#include "toolkit/Windows.h"  // HideMouseCursor, ShowMouseCursor
 
 // The file AppendToPackFile appends to, opened and closed by its caller. The
 // compiler writes files of its own (AppendFileBlocks).

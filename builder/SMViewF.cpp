@@ -1,11 +1,11 @@
 #include "builder/SMViewF.h"
 
+#include "base/SysUtils.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
-#include "core/SysUtils.h"
-#include "core/Windows.h"
 #include "formats/SaverSettings.h"
+#include "toolkit/Windows.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/Types.h"
-#include "imaging/JPEGBitmap.h"
+#include "base/JPEGBitmap.h"
+#include "base/Types.h"
 #include "runtime/ShowWindow.h"
 
 class TSMViewForm : public TShowWindow {

@@ -1,10 +1,10 @@
 #include "builder/SMfindf.h"
 
+#include "base/ScopeExit.h"
 #include "builder/Glyphs.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
-#include "core/ScopeExit.h"
 #include "formats/SaverSettings.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/SysUtils.h"
 #include "builder/SMUtils.h"
-#include "core/SysUtils.h"
 
 TMakeDirForm::TMakeDirForm() {
   SetDialogLook(*this, 70, 350, 268);

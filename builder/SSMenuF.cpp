@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 
+#include "base/ScopeExit.h"
+#include "base/SysUtils.h"
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMImageF.h"
@@ -14,8 +16,6 @@
 #include "builder/SMWaitF.h"
 #include "builder/SMaboutf.h"
 #include "builder/SMstartf.h"
-#include "core/ScopeExit.h"
-#include "core/SysUtils.h"
 
 namespace SSMenuF {
 TSSMenuForm* SSMenuForm = nullptr;

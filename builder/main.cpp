@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/JPEGBitmap.h"
 #include "builder/CommandLine.h"
 #include "builder/SMWaitF.h"
 #include "builder/SSMenuF.h"
-#include "imaging/JPEGBitmap.h"
 #include "qt/Forms.h"
 
 int main(int argc, char** argv) {

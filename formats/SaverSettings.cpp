@@ -127,18 +127,4 @@ std::string PictureTitle(std::int32_t index, std::string_view name) {
   return "Picture " + std::to_string(index) + " (" + PrintableName(name) + ")";
 }
 
-bool IsJpegName(std::string_view name) {
-  const auto dot = name.rfind('.');
-  if (dot == std::string_view::npos) {
-    return false;
-  }
-  std::string extension(name.substr(dot));
-  for (char& c : extension) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return extension == ".JPG";
-}
-
 }  // namespace formats

@@ -78,7 +78,4 @@ std::string PrintableName(std::string_view name);
 // "Picture 2 (DOG.JPG)": how both programs name a slot's picture in messages.
 std::string PictureTitle(std::int32_t index, std::string_view name);
 
-// The kind of a picture follows from its name alone: ".JPG" in any case.
-bool IsJpegName(std::string_view name);
-
 }  // namespace formats

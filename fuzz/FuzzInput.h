@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Classes.h"
-#include "core/Graphics.h"
-#include "core/SysUtils.h"
+#include "base/Classes.h"
+#include "base/Graphics.h"
+#include "base/SysUtils.h"
 
 inline void FillStream(TMemoryStream& stream, const std::uint8_t* data, std::size_t size) {
   stream.WriteBuffer(data, static_cast<std::int64_t>(size));

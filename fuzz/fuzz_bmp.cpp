@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Classes.h"
-#include "core/Graphics.h"
-#include "core/SysUtils.h"
+#include "base/Classes.h"
+#include "base/Graphics.h"
+#include "base/SysUtils.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

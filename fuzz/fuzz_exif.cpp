@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "core/Graphics.h"
-#include "imaging/ExifOrientation.h"
+#include "base/ExifOrientation.h"
+#include "base/Graphics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int orientation = ExifOrientation(std::span(data, size));

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Classes.h"
+#include "base/Classes.h"
+#include "base/JPEGBitmap.h"
 #include "fuzz/FuzzInput.h"
-#include "imaging/JPEGBitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TMemoryStream stream;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "base/JPEGBitmap.h"
 #include "formats/Pack.h"
 #include "runtime/ssheadF.h"
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (slot.Name().size() > formats::PictureNameMax) {
         std::abort();
       }
-      (void)formats::IsJpegName(slot.Name());
+      (void)IsJpegName(slot.Name());
       if (const auto extent = formats::LocatePicture(slot, file.Size(), 0)) {
         if (extent->Start < 0 || extent->Size < 0 ||
             extent->Start + extent->Size > static_cast<std::int64_t>(size)) {

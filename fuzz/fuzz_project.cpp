@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "base/ScopeExit.h"
+#include "base/SysUtils.h"
 #include "builder/ProjectFile.h"
-#include "core/ScopeExit.h"
-#include "core/SysUtils.h"
 #include "formats/SaverSettings.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/Graphics.h"
-#include "core/SysUtils.h"
+#include "base/Graphics.h"
+#include "base/SysUtils.h"
 #include "platform/Backend.h"
 
 enum class TScaleStyle : std::uint8_t { ssNormal, ssScale, ssStretchXY, ssStretchX, ssStretchY };

@@ -2,7 +2,7 @@
 // optionally leaving one colour of it out.
 #pragma once
 
-#include "core/Graphics.h"
+#include "base/Graphics.h"
 #include "platform/Backend.h"
 
 class TvekTile : public TGraphicControl {

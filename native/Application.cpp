@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "core/SysUtils.h"
-#include "native/Desktop.h"
+#include "base/SysUtils.h"
 #include "native/WindowSystems.h"
 
 TApplication* Application = nullptr;
@@ -18,18 +17,10 @@ using Clock = std::chrono::steady_clock;
 
 TApplication::TApplication(int&, char**) {
   Application = this;
-  SetMessageSink(this);
-  desktop_ = std::make_unique<TDesktopRegistration>(
-      [this] {
-        return TPoint{ScreenWidth(), ScreenHeight()};
-      },
-      [this] { ApplyCursor(); });
 }
 
 TApplication::~TApplication() {
   forms_.DeleteAll();  // while the forms can still reach the application
-  desktop_.reset();
-  SetMessageSink(nullptr);
   Application = nullptr;
 }
 
@@ -145,37 +136,20 @@ void TApplication::Iterate(bool wait) {
   PaintWindows();
 }
 
-void TApplication::HostIn(unsigned long window) {
-  hostKind_ = THostKind::Window;
-  hostWindow_ = window;
-}
-
-void TApplication::HostInRoot() {
-  hostKind_ = THostKind::Root;
-}
-
-TX11Host TApplication::Host() const {
-  switch (hostKind_) {
-    case THostKind::Window:
-      return {TX11Host::TKind::Window, hostWindow_};
-    case THostKind::Root:
-      return {TX11Host::TKind::Root, 0};
-    case THostKind::None:
-      break;
-  }
-  return {};
+void TApplication::ShowIn(const TShowPlace& place) {
+  place_ = place;
 }
 
 TWindowSystem* TApplication::System() const {
   if (!systemOpened_) {
     systemOpened_ = true;
-    system_ = OpenWindowSystem(Host());
+    system_ = OpenWindowSystem(place_);
   }
   return system_.get();
 }
 
 std::string TApplication::WindowSystemsTried() const {
-  return ::WindowSystemsTried(Host());
+  return ::WindowSystemsTried(place_);
 }
 
 bool TApplication::OnScreen() {
@@ -193,12 +167,8 @@ std::unique_ptr<TNativeWindow> TApplication::MakeWindow(TWindowEvents& events) {
   return std::make_unique<TNativeWindow>(events);
 }
 
-int TApplication::ScreenWidth() const {
-  return System() != nullptr ? System()->DesktopSize().X : 640;
-}
-
-int TApplication::ScreenHeight() const {
-  return System() != nullptr ? System()->DesktopSize().Y : 480;
+TPoint TApplication::ScreenSize() const {
+  return System() != nullptr ? System()->DesktopSize() : TPoint{640, 480};
 }
 
 void TApplication::HelpContext(int context) {

@@ -8,24 +8,23 @@
 #include <memory>
 #include <string>
 
-#include "core/Dialogs.h"
-#include "core/Timers.h"
-#include "core/TopLevels.h"
-#include "core/WindowSystem.h"
 #include "native/Signals.h"
-#include "x11/X11System.h"
-
-class TDesktopRegistration;
+#include "toolkit/Dialogs.h"
+#include "toolkit/Timers.h"
+#include "toolkit/TopLevels.h"
+#include "toolkit/WindowSystem.h"
 
 class TApplication final : public TCustomApplication {
  public:
   TApplication(int& argc, char** argv);
   ~TApplication();
 
-  // Makes a form owned by the application; the first one becomes the main form.
-  template <class Form>
-  Form* CreateForm(Form*& reference) {
-    reference = new Form();  // owned by the application, as every form made so
+  // Makes a form owned by the application, from what it is given; the first
+  // one becomes the main form.
+  template <class Form, class... Arguments>
+  Form* CreateForm(Form*& reference, Arguments&&... arguments) {
+    // Owned by the application, as every form made so.
+    reference = new Form(std::forward<Arguments>(arguments)...);
     MainIfFirst(reference);
     reference->DoCreate();
     return reference;
@@ -44,12 +43,11 @@ class TApplication final : public TCustomApplication {
   // Written to the error stream, and shown in a box where one can show.
   void ShowException(const std::string& message) override;
 
-  // Draws the main form into a window of another program (a screen-saver
-  // host such as XScreenSaver, or the root window), on X11: its size, no
-  // grab, the pointer left alone, no input taken. Ends in order when that
-  // window goes. Called before the first form is made.
-  void HostIn(unsigned long window);
-  void HostInRoot();
+  // Where the main form shows (its own full-screen windows unless told
+  // otherwise): hosted, it draws into the host's window, its size, with no
+  // grab, the pointer left alone and no input taken, and ends in order when
+  // that window goes. Called before the first form is made.
+  void ShowIn(const TShowPlace& place);
   bool Hosted() const;
   // A window system to show on: WAYLAND_DISPLAY's compositor where one runs
   // (and not hosted), else DISPLAY's X server.
@@ -57,8 +55,9 @@ class TApplication final : public TCustomApplication {
   // Without one: what was tried, in words for the user.
   std::string WindowSystemsTried() const;
   // The desktop's size (640 x 480 where there is no window system).
-  int ScreenWidth() const;
-  int ScreenHeight() const;
+  TPoint ScreenSize() const override;
+  // The pointer hidden over every form as the display count says, at once.
+  void ApplyCursor() override;
 
   // The parts the backend's forms and timers register with.
   TTopLevels& Forms() { return forms_; }
@@ -74,7 +73,6 @@ class TApplication final : public TCustomApplication {
   void MainIfFirst(TTopLevel* form);
   // False when hosted (the host owns the screen) or without a display.
   bool BoxesOnScreen() const;
-  void ApplyCursor();
   // SIGTERM, SIGINT or SIGHUP came: the show ends as a key would end it.
   void EndInOrder();
   void Iterate(bool wait);
@@ -82,21 +80,18 @@ class TApplication final : public TCustomApplication {
   void WaitForMessages(std::chrono::steady_clock::time_point wake);
   std::chrono::steady_clock::time_point PaintWindows();
 
-  // The window system, opened when first needed so that a host asked for
+  // The window system, opened when first needed so that the place asked for
   // first decides which one.
   TWindowSystem* System() const;
-  TX11Host Host() const;
 
-  enum class THostKind { None, Window, Root };
-  THostKind hostKind_ = THostKind::None;
-  unsigned long hostWindow_ = 0;
+  TShowPlace place_;
   mutable bool systemOpened_ = false;
   mutable std::unique_ptr<TWindowSystem> system_;
   TEndSignals endSignals_;
   TTopLevels forms_;
   TLoopTimers timers_;
-  std::unique_ptr<TDesktopRegistration> desktop_;
 };
 
-// The one application object of the program, while it exists.
+// The one application object of the program, while it exists: set by its
+// constructor, the one place it is set.
 extern TApplication* Application;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/CanvasPainter.h"
-#include "core/ControlEvents.h"
-#include "core/Dialogs.h"
-#include "core/Graphics.h"
-#include "core/Types.h"
+#include "base/Graphics.h"
+#include "base/Types.h"
+#include "toolkit/CanvasPainter.h"
+#include "toolkit/ControlEvents.h"
+#include "toolkit/Dialogs.h"
 
 // Control style flags.
 constexpr unsigned csOpaque = 1;        // paints all of its area: nothing behind it is drawn

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/Timers.h"
 #include "native/Controls.h"
+#include "toolkit/Timers.h"
 
 class TPanel : public TControl {
  public:

@@ -1,6 +1,6 @@
 #include "native/Forms.h"
 
-#include "core/Windows.h"
+#include "toolkit/Windows.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ void TForm::SetWindowState(TWindowState state) {
 }
 
 void TForm::PlaceOnScreen() {
-  const int screenWidth = Application != nullptr ? Application->ScreenWidth() : 640;
-  const int screenHeight = Application != nullptr ? Application->ScreenHeight() : 480;
+  const TPoint screen = Application != nullptr ? Application->ScreenSize() : TPoint{640, 480};
+  const int screenWidth = screen.X;
+  const int screenHeight = screen.Y;
   if (windowState_ == TWindowState::wsMaximized) {
     SetBounds(0, 0, screenWidth, screenHeight);
   } else if (Position == TPosition::poScreenCenter) {

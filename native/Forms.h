@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "core/Dialogs.h"
-#include "core/FormEvents.h"
-#include "core/TopLevels.h"
-#include "core/WindowSystem.h"
 #include "native/Application.h"
 #include "native/Controls.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/FormEvents.h"
+#include "toolkit/TopLevels.h"
+#include "toolkit/WindowSystem.h"
 
 class TForm : public TControl, public TFormEvents, public TTopLevel, private TWindowEvents {
  public:

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "core/WindowSystem.h"
-#include "x11/X11System.h"
+#include "toolkit/WindowSystem.h"
 
-// Not hosted: the Wayland compositor named by WAYLAND_DISPLAY where one runs,
-// else the X server named by DISPLAY (LUMORA_WINDOW_SYSTEM=x11 or wayland asks
-// for one of them only). Hosted: always X11, where the host's window is.
+// The first system of the table (Wayland, then X11) that serves place and
+// opens: not hosted, the Wayland compositor named by WAYLAND_DISPLAY where one
+// runs, else the X server named by DISPLAY; hosted, X11, where the host's
+// window is. LUMORA_WINDOW_SYSTEM=x11 or wayland asks for that one only.
 // nullptr when there is none.
-std::unique_ptr<TWindowSystem> OpenWindowSystem(const TX11Host& host);
+std::unique_ptr<TWindowSystem> OpenWindowSystem(const TShowPlace& place);
 // What was tried when OpenWindowSystem found none, in words for the user.
-std::string WindowSystemsTried(const TX11Host& host);
+std::string WindowSystemsTried(const TShowPlace& place);

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "core/CanvasPainter.h"
-#include "core/ControlEvents.h"
-#include "core/Dialogs.h"
-#include "core/FormEvents.h"
-#include "core/Timers.h"
-#include "core/Types.h"
+#include "base/Types.h"
 #include "platform/Backend.h"
+#include "toolkit/CanvasPainter.h"
+#include "toolkit/ControlEvents.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/FormEvents.h"
+#include "toolkit/Timers.h"
 
 namespace conformance {
 

@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <vector>
 
-#include "core/Keys.h"
+#include "toolkit/Keys.h"
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   // Qt's modifier and button bits do not overlap.

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "core/Timers.h"
 #include "qt/Controls.h"
+#include "toolkit/Timers.h"
 
 class TPanel : public TControl {
  public:

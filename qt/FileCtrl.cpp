@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/Classes.h"
-#include "core/SysUtils.h"
+#include "base/Classes.h"
+#include "base/SysUtils.h"
 
 std::vector<std::string> DriveRoots() {
   std::vector<std::string> roots = {"/"};

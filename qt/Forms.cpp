@@ -8,12 +8,13 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "core/Keys.h"
-#include "core/ScopeExit.h"
-#include "core/SysUtils.h"
-#include "core/Windows.h"
+#include "base/ScopeExit.h"
+#include "base/SysUtils.h"
 #include "qt/Help.h"
 #include "qt/QtDialogs.h"
+#include "qt/QtGraphics.h"
+#include "toolkit/Keys.h"
+#include "toolkit/Windows.h"
 
 TApplication* Application = nullptr;
 
@@ -91,8 +92,6 @@ TApplication::TApplication(int& argc, char** argv)
       owner_(std::make_unique<QWidget>()),
       events_(std::make_unique<ApplicationEvents>()) {
   Application = this;
-  SetMessageSink(this);
-  SetDesktop(QtDesktop());
   QApplication::setQuitOnLastWindowClosed(false);
   qtApplication_->installEventFilter(events_.get());
 }
@@ -137,9 +136,19 @@ int TApplication::HelpContextForKey(QWidget* receiver) const {
 TApplication::~TApplication() {
   qtApplication_->removeEventFilter(events_.get());
   owner_.reset();  // the forms go before the Qt application
-  SetMessageSink(nullptr);
-  SetDesktop(nullptr);
   Application = nullptr;
+}
+
+TPoint TApplication::ScreenSize() const {
+  return QtScreenSize();
+}
+
+TColor TApplication::SystemColor(int index) const {
+  return QtSystemColor(index);
+}
+
+void TApplication::ApplyCursor() {
+  ApplyQtCursor(CursorDisplayCount(), Screen()->Cursor());
 }
 
 void TApplication::MainIfFirst(TForm* form) {

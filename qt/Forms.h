@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Dialogs.h"
-#include "core/FormEvents.h"
-#include "core/FramePacer.h"
 #include "qt/Controls.h"
 #include "qt/Placement.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/FormEvents.h"
+#include "toolkit/FramePacer.h"
 
 class QApplication;
 class THelpWindow;
@@ -144,6 +144,9 @@ class TApplication final : public TCustomApplication {
   int HelpContextForKey(QWidget* receiver) const;
 
   bool ChooseColor(TColor& color) override;
+  TPoint ScreenSize() const override;
+  TColor SystemColor(int index) const override;
+  void ApplyCursor() override;
   // A modal window has gone: a help window living on it moves to the next home.
   void ModalEnded(QWidget* form);
 

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/Classes.h"
+#include "base/Classes.h"
 #include "qt/Placement.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "core/SysUtils.h"
+#include "base/SysUtils.h"
 
 class QLabel;
 class QListWidget;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "core/Graphics.h"
+#include "base/Graphics.h"
 #include "qt/QtDialogs.h"
 
 namespace {
@@ -76,9 +76,9 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request, QWidget* 
   ActivateAgain(below);
   for (const auto& [button, result] : made) {
     if (box.clickedButton() == button) {
-      if (result == mrNone && MessageSink() != nullptr) {
+      if (result == mrNone && CurrentApplication() != nullptr) {
         const int context = request.HelpContext;
-        Guarded([context] { MessageSink()->HelpContext(context); });
+        Guarded([context] { CurrentApplication()->HelpContext(context); });
       }
       return result;
     }

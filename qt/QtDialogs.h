@@ -1,7 +1,7 @@
 // Message boxes and the colour chooser on screen, for the builder's application object.
 #pragma once
 
-#include "core/Dialogs.h"
+#include "toolkit/Dialogs.h"
 
 class QWidget;
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Graphics.h"
+#include "base/Graphics.h"
+#include "toolkit/Windows.h"
 
 // The font as the desktop draws it: the classic names map to fonts this system has.
 QFont ToQFont(const TFont& font);
@@ -16,9 +17,12 @@ QFont ToQFont(const TFont& font);
 QColor ToQColor(TColor color);
 TColor FromQRgb(QRgb rgb);
 
-class TDesktop;
-// The desktop as Qt knows it; the application registers it.
-TDesktop* QtDesktop();
+// The desktop as Qt knows it, for the application object: the palette's
+// colour of a system colour, the primary screen's size, and the pointer
+// shown as the display count and the cursor shape say.
+TColor QtSystemColor(int index);
+TPoint QtScreenSize();
+void ApplyQtCursor(int displayCount, TCursor cursor);
 
 // The pixels as a Qt image without copying them; valid while pixels is unchanged.
 QImage AsQImage(const TPixelImage& pixels);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Dialogs.h"
-#include "core/Graphics.h"
+#include "base/Graphics.h"
 #include "qt/Controls.h"
+#include "toolkit/Dialogs.h"
 
 class QLabel;
 class QPainter;

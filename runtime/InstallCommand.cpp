@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/Classes.h"
-#include "core/SysUtils.h"
+#include "base/Classes.h"
+#include "base/SysUtils.h"
 
 namespace {
 

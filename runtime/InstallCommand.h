@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SaverUse.h"
+#include "integration/SaverUse.h"
 
 // What the command line asks: nothing of this, a usage error, or a request.
 struct TInstallRequest {

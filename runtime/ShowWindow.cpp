@@ -1,6 +1,6 @@
 #include "runtime/ShowWindow.h"
 
-#include "core/Windows.h"
+#include "toolkit/Windows.h"
 
 TShowWindow::TShowWindow(const formats::SaverSettings& settings) : SlideShow(*this, settings) {
   BorderStyle = TBorderStyle::bsNone;

@@ -1,7 +1,7 @@
 #include "runtime/SlideShow.h"
 
-#include "core/ScopeExit.h"
-#include "core/SysUtils.h"
+#include "base/ScopeExit.h"
+#include "base/SysUtils.h"
 
 TSlideShow::TSlideShow(TSlideShowStage& stage, const formats::SaverSettings& settings)
     : stage_(stage), settings_(settings) {}

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/Types.h"
+#include "base/Types.h"
 #include "formats/SaverSettings.h"
 
 // What a slide show needs of the window it runs in.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Classes.h"
-#include "core/SysUtils.h"
-#include "imaging/JPEGBitmap.h"
+#include "base/Classes.h"
+#include "base/JPEGBitmap.h"
+#include "base/SysUtils.h"
 #include "platform/Backend.h"
 #include "runtime/InstallCommand.h"
 #include "runtime/ssheadF.h"
@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
     }
     return RunInstallRequest(install, ProgramFileName(), CurrentSession());
   }
-  const ssheadF::TRunRequest request =
+  const std::optional<TShowPlace> place =
       ssheadF::ReadRunRequest(arguments, std::getenv("XSCREENSAVER_WINDOW"));
-  if (request.Place == ssheadF::TShowPlace::Nowhere) {
+  if (!place) {
     // Someone at a terminal learns how to start it; a desktop asking for a
     // configuration or a preview gets nothing, as ever.
     if (isatty(STDERR_FILENO) == 1) {
@@ -42,11 +42,7 @@ int main(int argc, char** argv) {
   }
   TApplication application(argc, argv);
   application.Title = "Lumora screen saver";
-  if (request.Place == ssheadF::TShowPlace::HostWindow) {
-    application.HostIn(request.HostWindow);
-  } else if (request.Place == ssheadF::TShowPlace::RootWindow) {
-    application.HostInRoot();
-  }
+  application.ShowIn(*place);
   // Without a display the show would run where no one sees it, and never end.
   if (!application.OnScreen()) {
     WriteErrorLine(application.Title +

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/Classes.h"
-#include "core/ScopeExit.h"
-#include "core/SysUtils.h"
-#include "core/Windows.h"
-#include "imaging/JPEGBitmap.h"
+#include "base/Classes.h"
+#include "base/JPEGBitmap.h"
+#include "base/ScopeExit.h"
+#include "base/SysUtils.h"
+#include "toolkit/Windows.h"
 
 namespace ssheadF {
 
@@ -109,17 +109,18 @@ std::string OneDash(const std::string& argument) {
 // window in XSCREENSAVER_WINDOW means that window when it says "-root" (its own
 // window covers the real root), so that window wins over the root and over the
 // saver's own. Anything else (configuration and preview requests) ends at once.
-TRunRequest ReadRunRequest(const std::vector<std::string>& arguments,
-                           const char* hostWindowVariable) {
-  TRunRequest request;
+std::optional<TShowPlace> ReadRunRequest(const std::vector<std::string>& arguments,
+                                         const char* hostWindowVariable) {
+  using enum TShowPlace::TKind;
+  std::optional<TShowPlace> request;
   if (!arguments.empty() && UpperCase(arguments[0]) == "/S") {
-    request.Place = TShowPlace::OwnWindow;
+    request = TShowPlace{OwnWindows, 0};
   }
   std::optional<unsigned long> given;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string argument = OneDash(arguments[i]);
     if (argument == "-root") {
-      request.Place = TShowPlace::RootWindow;
+      request = TShowPlace{RootWindow, 0};
     } else if (argument == "-window-id" && i + 1 < arguments.size()) {
       if (const auto id = WindowId(arguments[++i].c_str())) {
         given = id;
@@ -132,9 +133,9 @@ TRunRequest ReadRunRequest(const std::vector<std::string>& arguments,
   }
   const std::optional<unsigned long> handedOver = WindowId(hostWindowVariable);
   if (given) {
-    request = {TShowPlace::HostWindow, *given};
-  } else if (request.Place != TShowPlace::Nowhere && handedOver) {
-    request = {TShowPlace::HostWindow, *handedOver};
+    request = TShowPlace{HostWindow, *given};
+  } else if (request && handedOver) {
+    request = TShowPlace{HostWindow, *handedOver};
   }
   return request;
 }

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Classes.h"
+#include "base/Classes.h"
 #include "formats/Pack.h"
 #include "formats/SaverSettings.h"
 #include "runtime/ShowWindow.h"
+#include "toolkit/WindowSystem.h"
 
 class TSSForm : public TShowWindow {
  public:
@@ -61,21 +62,12 @@ class TSaverFile : public formats::PackSource {
   std::string name_;
 };
 
-// Where the command line asks the show to be drawn.
-enum class TShowPlace {
-  Nowhere,     // not a request to run: the program ends at once
-  OwnWindow,   // "/S": the saver's own full-screen window
-  RootWindow,  // the screen's root window
-  HostWindow,  // a window of the host, by its id
-};
-struct TRunRequest {
-  TShowPlace Place = TShowPlace::Nowhere;
-  unsigned long HostWindow = 0;  // for TShowPlace::HostWindow
-};
-// arguments are the program's parameters behind its name; hostWindowVariable is
-// XSCREENSAVER_WINDOW's value, or nullptr when it is not set.
-TRunRequest ReadRunRequest(const std::vector<std::string>& arguments,
-                           const char* hostWindowVariable);
+// Where the command line asks the show to be drawn ("/S": the saver's own
+// windows); nothing when it is not a request to run, and the program ends at
+// once. arguments are the program's parameters behind its name;
+// hostWindowVariable is XSCREENSAVER_WINDOW's value, or nullptr when it is not set.
+std::optional<TShowPlace> ReadRunRequest(const std::vector<std::string>& arguments,
+                                         const char* hostWindowVariable);
 
 // The settings of the running saver, read once at start-up before its window is built.
 extern formats::SaverSettings SaverSettings;

@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/Graphics.h"
+#include "base/Graphics.h"
 #include "platform/Backend.h"
 
 namespace testing_files {

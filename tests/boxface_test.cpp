@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BoxFace.h"
+#include "toolkit/BoxFace.h"
 
 namespace {
 

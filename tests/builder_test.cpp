@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Classes.h"
+#include "base/SysUtils.h"
 #include "builder/Abtdispf.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMAddF.h"
@@ -16,8 +18,6 @@
 #include "builder/SMfindf.h"
 #include "builder/SMstartf.h"
 #include "builder/SSMenuF.h"
-#include "core/Classes.h"
-#include "core/SysUtils.h"
 #include "qt/FileCtrl.h"
 #include "tests/ProjectFolder.h"
 

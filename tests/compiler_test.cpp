@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Classes.h"
+#include "base/JPEGBitmap.h"
+#include "base/ScopeExit.h"
 #include "builder/Compiler.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMUseF.h"
 #include "builder/SMWaitF.h"
 #include "builder/SSMenuF.h"
-#include "core/Classes.h"
-#include "core/ScopeExit.h"
 #include "tests/Environment.h"
 #include "tests/ProjectFolder.h"
 #include "tests/SaverFile.h"
@@ -69,7 +70,7 @@ class CompilerTest : public ::testing::Test {
     for (std::size_t i = 0; i < size; ++i) {
       bytes[i] = static_cast<std::uint8_t>(i * 7 + name.size());
     }
-    const Bytes signature = formats::IsJpegName(name) ? Bytes{0xFF, 0xD8} : Bytes{'B', 'M'};
+    const Bytes signature = IsJpegName(name) ? Bytes{0xFF, 0xD8} : Bytes{'B', 'M'};
     std::copy_n(signature.begin(), std::min(size, signature.size()), bytes.begin());
     std::ofstream(dir_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Graphics.h"
+#include "base/Graphics.h"
 #include "imaging/EnhImage.h"
 
 namespace {

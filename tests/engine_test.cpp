@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Classes.h"
-#include "core/SysUtils.h"
-#include "core/Windows.h"
-#include "imaging/JPEGBitmap.h"
+#include "base/Classes.h"
+#include "base/JPEGBitmap.h"
+#include "base/SysUtils.h"
 #include "runtime/SlideShow.h"
 #include "runtime/ssheadF.h"
 #include "tests/SaverFile.h"
+#include "toolkit/Windows.h"
 
 using namespace ssheadF;
 using Bytes = std::vector<std::uint8_t>;

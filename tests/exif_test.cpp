@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Classes.h"
-#include "imaging/ExifOrientation.h"
-#include "imaging/JPEGBitmap.h"
+#include "base/Classes.h"
+#include "base/ExifOrientation.h"
+#include "base/JPEGBitmap.h"
 
 namespace {
 

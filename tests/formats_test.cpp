@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "base/JPEGBitmap.h"
 #include "formats/SaverSettings.h"
 
 using namespace formats;

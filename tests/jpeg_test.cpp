@@ -11,9 +11,9 @@ extern "C" {
 #include <jpeglib.h>
 }
 
-#include "core/Classes.h"
-#include "core/Windows.h"
-#include "imaging/JPEGBitmap.h"
+#include "base/Classes.h"
+#include "base/JPEGBitmap.h"
+#include "toolkit/Windows.h"
 
 namespace {
 
@@ -267,7 +267,10 @@ TEST(JpegLoad, StreamEndsAtTheLastBlockReadAndReloadsAlike) {
   EXPECT_EQ(second.Pixels(), bitmap.Pixels());
 }
 
-TEST(JpegLoad, HourglassWhileLoadingAndHiddenPointerStaysHidden) {
+// The decoder shows no cursor: a window that loads a picture in the user's
+// sight shows the hourglass itself (TBusyCursor), which a hidden pointer
+// does not bring back.
+TEST(JpegLoad, DecoderLeavesTheCursorToItsCaller) {
   TCursor during = TCursor::crDefault;
   struct Spy : TStream {
     TMemoryStream inner;
@@ -283,10 +286,19 @@ TEST(JpegLoad, HourglassWhileLoadingAndHiddenPointerStaysHidden) {
   const Bytes jpeg = WriteJpeg({});
   spy.inner.WriteBuffer(jpeg.data(), static_cast<std::int64_t>(jpeg.size()));
   spy.inner.SetPosition(0);
-  HideMouseCursor();
   TJPEGBitmap bitmap;
   bitmap.LoadFromStream(spy);
-  EXPECT_EQ(during, TCursor::crHourGlass);
+  EXPECT_EQ(during, TCursor::crDefault);
+
+  HideMouseCursor();
+  try {
+    const TBusyCursor busy;
+    spy.inner.SetPosition(0);
+    bitmap.LoadFromStream(spy);
+    EXPECT_EQ(during, TCursor::crHourGlass);
+    throw Exception("a later step fails");
+  } catch (const Exception&) {
+  }
   EXPECT_EQ(Screen()->Cursor(), TCursor::crDefault);
   EXPECT_LT(CursorDisplayCount(), 0);
   ShowMouseCursor();
@@ -377,7 +389,7 @@ TEST(JpegRegistry, JpgAndJpegFilesInAnyCaseDecodeAsJpeg) {
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/PixelImage.h"
+#include "base/PixelImage.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Classes.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMTestF.h"
-#include "core/Classes.h"
-#include "core/Windows.h"
 #include "tests/KeyDriver.h"
 #include "tests/ProjectFolder.h"
+#include "toolkit/Windows.h"
 
 namespace fs = std::filesystem;
 

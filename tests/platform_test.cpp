@@ -7,12 +7,12 @@
 #include <fstream>
 #include <vector>
 
-#include "core/Classes.h"
-#include "core/Graphics.h"
-#include "core/SysUtils.h"
-#include "core/Windows.h"
+#include "base/Classes.h"
+#include "base/Graphics.h"
+#include "base/SysUtils.h"
 #include "tests/ProjectFolder.h"
 #include "tests/Waiting.h"
+#include "toolkit/Windows.h"
 
 namespace {
 

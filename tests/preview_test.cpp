@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/SysUtils.h"
 #include "builder/ProjectFile.h"
 #include "builder/SMViewF.h"
-#include "core/SysUtils.h"
-#include "core/Windows.h"
 #include "tests/KeyDriver.h"
 #include "tests/ProjectFolder.h"
+#include "toolkit/Windows.h"
 
 namespace fs = std::filesystem;
 

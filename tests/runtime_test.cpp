@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Windows.h"
 #include "runtime/ssheadF.h"
 #include "tests/SaverFile.h"
+#include "toolkit/Windows.h"
 
 using namespace ssheadF;
 
@@ -173,17 +173,19 @@ TEST(SaverWindow, PictureMessagesShowTheWholeNameWithItsNulBytes) {
 }
 
 TEST(RunRequest, LockerCommandLines) {
-  using enum TShowPlace;
+  using enum TShowPlace::TKind;
+  // Not a request to run: the program ends at once.
+  constexpr std::optional<TShowPlace::TKind> Nowhere;
   const struct {
     std::vector<std::string> arguments;
     const char* hostWindow;  // XSCREENSAVER_WINDOW; nullptr: not set
-    TShowPlace place;
+    std::optional<TShowPlace::TKind> place;
     unsigned long window;
   } cases[] = {
-      {{"/S"}, nullptr, OwnWindow, 0},
-      {{"/s", "more", "words"}, nullptr, OwnWindow, 0},
+      {{"/S"}, nullptr, OwnWindows, 0},
+      {{"/s", "more", "words"}, nullptr, OwnWindows, 0},
       {{"/S"}, "0x400001", HostWindow, 0x400001},
-      {{"/S"}, "junk", OwnWindow, 0},
+      {{"/S"}, "junk", OwnWindows, 0},
       {{"-root"}, nullptr, RootWindow, 0},
       {{"--root"}, nullptr, RootWindow, 0},
       {{"-root"}, "", RootWindow, 0},
@@ -215,10 +217,11 @@ TEST(RunRequest, LockerCommandLines) {
     for (const std::string& argument : c.arguments) {
       line += " " + argument;
     }
-    const TRunRequest request = ReadRunRequest(c.arguments, c.hostWindow);
-    EXPECT_EQ(request.Place, c.place) << line << " with " << (c.hostWindow ? c.hostWindow : "-");
+    const std::optional<TShowPlace> request = ReadRunRequest(c.arguments, c.hostWindow);
+    const auto kind = request ? std::optional(request->Kind) : Nowhere;
+    EXPECT_EQ(kind, c.place) << line << " with " << (c.hostWindow ? c.hostWindow : "-");
     if (c.place == HostWindow) {
-      EXPECT_EQ(request.HostWindow, c.window) << line;
+      EXPECT_EQ(request->HostWindow, c.window) << line;
     }
   }
 }

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "core/SysUtils.h"
-#include "imaging/JPEGBitmap.h"
+#include "base/JPEGBitmap.h"
+#include "base/SysUtils.h"
 #include "platform/Backend.h"
 
 int main(int argc, char** argv) {

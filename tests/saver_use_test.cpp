@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/SaverUse.h"
-#include "core/XScreenSaverFile.h"
+#include "integration/SaverUse.h"
+#include "integration/XScreenSaverFile.h"
 
 namespace {
 

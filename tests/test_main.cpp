@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "imaging/JPEGBitmap.h"
+#include "base/JPEGBitmap.h"
 #include "platform/Backend.h"
 
 int main(int argc, char** argv) {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/SysUtils.h"
 #include "builder/SMUtils.h"
-#include "core/SysUtils.h"
 #include "platform/Backend.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/Keys.h"
 #include "tests/Environment.h"
+#include "toolkit/Keys.h"
 #include "wayland/Keymap.h"
 #include "wayland/Library.h"
 #include "wayland/Outputs.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/WindowSystem.h"
+#include "toolkit/WindowSystem.h"
 
 namespace {
 

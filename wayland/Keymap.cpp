@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/Keys.h"
+#include "toolkit/Keys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/Types.h"
+#include "base/Types.h"
 
 // The modifier bits of the compositor's keymap (wl_keyboard.modifiers).
 constexpr std::uint32_t WaylandShiftBit = 1u << 0;

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "core/Types.h"
+#include "base/Types.h"
 
 // What the compositor told of one output.
 struct TOutputInfo {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/WindowSystem.h"
+#include "toolkit/WindowSystem.h"
 #include "wayland/Client.h"
 
 // Where the seat's input goes. surface is the one that has the keyboard or

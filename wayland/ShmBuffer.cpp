@@ -3,7 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "core/Classes.h"
+#include "base/Classes.h"
 #include "wayland/Client.h"
 
 std::unique_ptr<TShmBuffer> TShmBuffer::Make(wl_shm* shm, TPoint size,

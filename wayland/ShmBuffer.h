@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/Types.h"
+#include "base/Types.h"
 
 struct wl_buffer;
 struct wl_shm;

@@ -2,7 +2,7 @@
 // surfaces, at its place in the desktop.
 #pragma once
 
-#include "core/BoxFace.h"
+#include "toolkit/BoxFace.h"
 
 struct TShownBox {
   TBoxFace Face;

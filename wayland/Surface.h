@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PixelImage.h"
+#include "base/PixelImage.h"
 #include "wayland/Connection.h"
 #include "wayland/ShmBuffer.h"
 #include "wayland/ShownBox.h"

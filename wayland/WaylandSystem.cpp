@@ -371,3 +371,24 @@ std::unique_ptr<TWindowSystem> OpenWaylandSystem() {
   }
   return system;
 }
+
+namespace {
+
+bool WaylandServes(const TShowPlace& place) {
+  return !place.Hosted();
+}
+
+std::unique_ptr<TWindowSystem> OpenWaylandAt(const TShowPlace&) {
+  return OpenWaylandSystem();
+}
+
+std::string WaylandNotFound() {
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return std::string("no Wayland compositor at WAYLAND_DISPLAY=") +
+         (display != nullptr ? display : "");
+}
+
+}  // namespace
+
+const TWindowSystemEntry WaylandWindowSystem = {"wayland", "Wayland", WaylandServes, OpenWaylandAt,
+                                                WaylandNotFound};

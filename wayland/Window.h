@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/WindowSystem.h"
+#include "toolkit/WindowSystem.h"
 #include "wayland/Surface.h"
 
 class TWaylandWindow;

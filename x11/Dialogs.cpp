@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/SysUtils.h"
+#include "base/SysUtils.h"
 #include "x11/Dialogs.h"
 #include "x11/Display.h"
 #include "x11/EventRouter.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/Dialogs.h"
+#include "toolkit/Dialogs.h"
 
 struct XConnection;
 class TEventRouter;

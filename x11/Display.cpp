@@ -1,6 +1,6 @@
 #include "x11/Display.h"
 
-#include "core/SysUtils.h"
+#include "base/SysUtils.h"
 
 #include <X11/Xatom.h>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/PixelImage.h"
+#include "base/PixelImage.h"
 
 struct XConnection {
   Display* display = nullptr;

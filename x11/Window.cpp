@@ -2,7 +2,7 @@
 
 #include <X11/keysym.h>
 
-#include "core/Keys.h"
+#include "toolkit/Keys.h"
 #include "x11/Display.h"
 #include "x11/EventRouter.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/WindowSystem.h"
+#include "toolkit/WindowSystem.h"
 
 struct XConnection;
 class TEventRouter;

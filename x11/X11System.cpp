@@ -1,5 +1,8 @@
 #include "x11/X11System.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "x11/Dialogs.h"
 #include "x11/Display.h"
 #include "x11/EventRouter.h"
@@ -37,10 +40,10 @@ class TX11System final : public TWindowSystem {
     return ShowMessageBoxOnScreen(*connection_, router_, request, handleMessage);
   }
 
-  void HostIn(const TX11Host& host) {
-    if (host.Kind == TX11Host::TKind::Window) {
-      connection_->host = host.Window;
-    } else if (host.Kind == TX11Host::TKind::Root) {
+  void ShowAt(const TShowPlace& place) {
+    if (place.Kind == TShowPlace::TKind::HostWindow) {
+      connection_->host = place.HostWindow;
+    } else if (place.Kind == TShowPlace::TKind::RootWindow) {
       connection_->host =
           RootWindowOfScreen(ScreenOfDisplay(connection_->display, connection_->screen));
     }
@@ -53,12 +56,27 @@ class TX11System final : public TWindowSystem {
 
 }  // namespace
 
-std::unique_ptr<TWindowSystem> OpenX11System(const TX11Host& host) {
+std::unique_ptr<TWindowSystem> OpenX11System(const TShowPlace& place) {
   std::unique_ptr<XConnection> connection = OpenConnection();
   if (connection == nullptr) {
     return nullptr;
   }
   auto system = std::make_unique<TX11System>(std::move(connection));
-  system->HostIn(host);
+  system->ShowAt(place);
   return system;
 }
+
+namespace {
+
+bool X11Serves(const TShowPlace&) {
+  return true;
+}
+
+std::string X11NotFound() {
+  const char* display = std::getenv("DISPLAY");
+  return std::string("no X server at DISPLAY=") + (display != nullptr ? display : "");
+}
+
+}  // namespace
+
+const TWindowSystemEntry X11WindowSystem = {"x11", "X11", X11Serves, OpenX11System, X11NotFound};

@@ -4,16 +4,11 @@
 
 #include <memory>
 
-#include "core/WindowSystem.h"
+#include "toolkit/WindowSystem.h"
 
-// Where the show goes on X11: a window of its own, or a host's window (a
-// screen-saver host such as XScreenSaver, or the root window), whose size it
-// takes; it takes no input there and ends in order when that window goes.
-struct TX11Host {
-  enum class TKind { None, Window, Root };
-  TKind Kind = TKind::None;
-  unsigned long Window = 0;  // for TKind::Window
-};
+// The server named by $DISPLAY, showing at place (its root window, or a
+// host's window, is taken over), or nullptr when there is none.
+std::unique_ptr<TWindowSystem> OpenX11System(const TShowPlace& place);
 
-// The server named by $DISPLAY, or nullptr when there is none.
-std::unique_ptr<TWindowSystem> OpenX11System(const TX11Host& host);
+// Its row of the saver's window systems: it serves every place.
+extern const TWindowSystemEntry X11WindowSystem;

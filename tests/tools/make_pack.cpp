@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Classes.h"
-#include "core/Graphics.h"
+#include "base/Classes.h"
+#include "base/Graphics.h"
+#include "base/JPEGBitmap.h"
 #include "formats/SaverSettings.h"
-#include "imaging/JPEGBitmap.h"
 #include "tests/SaverFile.h"
 
 namespace {

@@ -1,8 +1,0 @@
-// The error of a JPEG that cannot be read or written, with libjpeg's words.
-#pragma once
-
-#include "core/SysUtils.h"
-
-class EJPEGError : public EInvalidGraphic {
-  using EInvalidGraphic::EInvalidGraphic;
-};
