@@ -77,10 +77,11 @@ class TForm : public TControl, public TFormEvents, public TTopLevel, private TWi
   std::unique_ptr<TNativeWindow> window_;
 };
 
-// A window made on demand: owned by the caller's scope, not the application.
-template <class Form>
-std::unique_ptr<Form> MakeForm() {
-  auto form = std::make_unique<Form>();
+// A window made on demand from what it is given: owned by the caller's
+// scope, not the application.
+template <class Form, class... Arguments>
+std::unique_ptr<Form> MakeForm(Arguments&&... arguments) {
+  auto form = std::make_unique<Form>(std::forward<Arguments>(arguments)...);
   if (Application != nullptr) {
     Application->Forms().Disown(form.get());
   }

@@ -95,6 +95,15 @@ concept Form = Control<T> && std::derived_from<T, TFormEvents> && std::default_i
   { MakeForm<T>() } -> std::same_as<std::unique_ptr<T>>;
 };
 
+// A window built from what it needs (a preview's settings, a dialog's
+// choices), made on demand or by the application.
+template <class T, class... Data>
+concept FormMadeFrom = std::derived_from<T, TForm> && std::constructible_from<T, Data...> &&
+    requires(const Data&... data, T*& reference) {
+  { MakeForm<T>(data...) } -> std::same_as<std::unique_ptr<T>>;
+  Application->CreateForm(reference, data...);
+};
+
 // The program's one application object: its message loop and its forms.
 template <class T>
 concept Application = std::derived_from<T, TCustomApplication> &&

@@ -108,10 +108,12 @@ class TApplication final : public TCustomApplication {
   TApplication(int& argc, char** argv);
   ~TApplication();
 
-  // Makes a form owned by the application; the first one becomes the main form.
-  template <class Form>
-  Form* CreateForm(Form*& reference) {
-    reference = new Form();  // owned by the application's root (Qt parent)
+  // Makes a form owned by the application, from what it is given; the first
+  // one becomes the main form.
+  template <class Form, class... Arguments>
+  Form* CreateForm(Form*& reference, Arguments&&... arguments) {
+    // Owned by the application's root (Qt parent).
+    reference = new Form(std::forward<Arguments>(arguments)...);
     MainIfFirst(reference);
     reference->DoCreate();
     return reference;
@@ -186,11 +188,12 @@ class TApplication final : public TCustomApplication {
 // The one application object of the program, while it exists.
 extern TApplication* Application;
 
-// A dialog made on demand: owned by the application and by the caller's scope,
-// so it is gone when the routine that opened it returns, whichever way.
-template <class Form>
-std::unique_ptr<Form> MakeForm() {
-  auto form = std::make_unique<Form>();
+// A dialog made on demand from what it is given: owned by the application and
+// by the caller's scope, so it is gone when the routine that opened it
+// returns, whichever way.
+template <class Form, class... Arguments>
+std::unique_ptr<Form> MakeForm(Arguments&&... arguments) {
+  auto form = std::make_unique<Form>(std::forward<Arguments>(arguments)...);
   form->DoCreate();
   return form;
 }
