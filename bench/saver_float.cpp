@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   ssheadF::SaverSettings = pack.Settings;
   const int seconds = std::stoi(argv[2]);
 
-  auto* form = new TSSForm();  // owned by the application
+  auto* form = new TSSForm(ssheadF::SaverSettings, ssheadF::SaverFile);  // owned by the application
   form->ApplySettings();
   long steps = 0;
   const auto step = form->Timer1->OnTimer;

@@ -5,9 +5,11 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
 #include "formats/SaverSettings.h"
+#include "runtime/FullScreenForm.h"
 #include "toolkit/Windows.h"
 
-TSMTestForm::TSMTestForm() {
+TSMTestForm::TSMTestForm(const std::string& graphicName, TColor backColor)
+    : GraphicName(graphicName), backColor_(backColor) {
   SetName("SMTestForm");
   SetCaption("Lumora - Picture");  // what a window list or task bar shows
   BorderStyle = TBorderStyle::bsNone;
@@ -20,22 +22,12 @@ TSMTestForm::TSMTestForm() {
   EnhImage1 = new TEnhImage(Panel1);
   EnhImage1->SetAutoSize(true);
 
-  const auto mouseDown = [this](TMouseButton button, TShiftState shift, int x, int y) {
-    FormMouseDown(button, shift, x, y);
-  };
-  OnCreate = [this] { FormCreate(); };
-  OnActivate = [this] { FormActivate(); };
-  OnClose = [this](TCloseAction& action) { FormClose(action); };
-  OnKeyDown = [this](Word& key, TShiftState shift) { FormKeyDown(key, shift); };
-  OnKeyPress = [this](char& key) { FormKeyPress(key); };
-  OnMouseDown = mouseDown;
-  Panel1->OnMouseDown = mouseDown;
-  EnhImage1->OnMouseDown = mouseDown;
+  WireFullScreenEvents(*this, {Panel1, EnhImage1});
 }
 
 void TSMTestForm::FormCreate() {
   SetWindowState(TWindowState::wsMaximized);
-  Panel1->SetColor(ProjectRec.BackColor);
+  Panel1->SetColor(backColor_);
   HideMouseCursor();
 }
 
@@ -114,8 +106,7 @@ bool LoadViewedPicture(const std::string& name, TPoint box, TJPEGBitmap& jpeg, T
 }
 
 void TestGraphic(const std::string& name) {
-  const auto view = MakeForm<TSMTestForm>();
-  view->GraphicName = name;
+  const auto view = MakeForm<TSMTestForm>(name, ProjectRec.BackColor);
   if (const auto problem = PictureFileProblem(view->GraphicName)) {
     ShowMouseCursor();
     ShowErrorBox(*problem);

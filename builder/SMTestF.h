@@ -11,7 +11,8 @@
 
 class TSMTestForm : public TForm {
  public:
-  TSMTestForm();
+  // Shows the file graphicName on backColor.
+  TSMTestForm(const std::string& graphicName, TColor backColor);
 
   TPanel* Panel1;
   TEnhImage* EnhImage1;
@@ -30,6 +31,9 @@ class TSMTestForm : public TForm {
 
   // The loaded picture: JpegPicture or BmpPicture.
   const TBitmap& Picture() const;
+
+ private:
+  TColor backColor_;
 };
 
 // Half the picture's size, and smaller yet (proportions kept) where half still

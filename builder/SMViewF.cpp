@@ -5,37 +5,25 @@
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
 #include "formats/SaverSettings.h"
+#include "runtime/FullScreenForm.h"
 #include "toolkit/Windows.h"
 
-namespace {
-
-// The name in slot index; a count beyond the ten slots (a damaged project file) names nothing.
-std::string SlotName(std::int32_t index) {
-  if (index < 1 || index > static_cast<std::int32_t>(formats::PictureSlotCount)) {
-    return "";
-  }
-  return ProjectRec.Pictures[static_cast<std::size_t>(index - 1)].Name();
-}
-
-}  // namespace
-
-TSMViewForm::TSMViewForm() : TShowWindow(ProjectRec) {
+TSMViewForm::TSMViewForm(const std::string& projectFile, const formats::SaverSettings& settings)
+    : TShowWindow(settings), projectFile_(projectFile) {
   SetName("SMViewForm");
   SetCaption("Lumora - Preview");  // what a window list or task bar shows
   // Keys end the preview wherever the focus is.
   KeyPreview = true;
 
-  const auto mouseDown = [this](TMouseButton button, TShiftState shift, int x, int y) {
-    FormMouseDown(button, shift, x, y);
-  };
-  OnCreate = [this] { FormCreate(); };
-  OnActivate = [this] { FormActivate(); };
-  OnClose = [this](TCloseAction& action) { FormClose(action); };
-  OnKeyDown = [this](Word& key, TShiftState shift) { FormKeyDown(key, shift); };
-  OnKeyPress = [this](char& key) { FormKeyPress(key); };
-  OnMouseDown = mouseDown;
-  Panel1->OnMouseDown = mouseDown;
-  EnhImage1->OnMouseDown = mouseDown;
+  WireFullScreenEvents(*this, {Panel1, EnhImage1});
+}
+
+std::string TSMViewForm::SlotName(std::int32_t index) const {
+  // A count beyond the ten slots (a damaged project file) names nothing.
+  if (index < 1 || index > static_cast<std::int32_t>(formats::PictureSlotCount)) {
+    return "";
+  }
+  return SlideShow.Settings().Pictures[static_cast<std::size_t>(index - 1)].Name();
 }
 
 void TSMViewForm::FormCreate() {
@@ -53,8 +41,9 @@ void TSMViewForm::MissingGraphic(const std::string& message) {
 }
 
 bool TSMViewForm::CheckGraphics() {
-  std::optional<std::string> problem = ProjectPicturesProblem(ProjectFile, ProjectRec);
-  for (std::int32_t index = 1; !problem && index <= ProjectRec.PictureCount; ++index) {
+  const formats::SaverSettings& settings = SlideShow.Settings();
+  std::optional<std::string> problem = ProjectPicturesProblem(projectFile_, settings);
+  for (std::int32_t index = 1; !problem && index <= settings.PictureCount; ++index) {
     problem = ProjectPictureProblem(SlotName(index));
   }
   if (problem) {
@@ -120,7 +109,7 @@ void TSMViewForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
 }
 
 void PreviewSaver() {
-  const auto view = MakeForm<TSMViewForm>();
+  const auto view = MakeForm<TSMViewForm>(ProjectFile, ProjectRec);
   if (view->CheckGraphics()) {
     view->ShowModal();
   }

@@ -10,8 +10,8 @@
 
 class TSMViewForm : public TShowWindow {
  public:
-  // Shows the open project as ProjectRec holds it now.
-  TSMViewForm();
+  // Shows the project of projectFile (in the current folder) on settings.
+  TSMViewForm(const std::string& projectFile, const formats::SaverSettings& settings);
 
   // Made once with the window and used for every picture of this preview.
   TJPEGBitmap JpegPicture;
@@ -31,8 +31,12 @@ class TSMViewForm : public TShowWindow {
   void LoadPicture() override;
 
  private:
+  // The name in slot index of the settings shown.
+  std::string SlotName(std::int32_t index) const;
   // Says the file is gone and ends the preview.
   void MissingGraphic(const std::string& message);
+
+  std::string projectFile_;
 };
 
 // The box an oversized picture of width x height is drawn into on a panel of

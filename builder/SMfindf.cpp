@@ -52,40 +52,25 @@ std::string ShortPictureName(const std::string& longName, const std::string& fol
   return name;
 }
 
-TSMFindForm::TSMFindForm() {
+TSMFindForm::TSMFindForm() : TFolderPickerForm("Select a Folder ", 19, 21) {
   SetName("SMFindForm");
   SetDialogLook(*this, 110, 350, 268);
 
-  Panel1 = new TPanel(this);
   Panel1->SetBounds(8, 8, 337, 225);
   Panel1->BevelOuter = TBevelCut::bvNone;
   Panel1->BevelInner = TBevelCut::bvLowered;
   Panel1->BevelWidth = 2;
-  Panel1->SetColor(clTeal);
   Panel1->Font.Color = clWhite;
   Panel1->Font.Bold = true;
   Panel1->ApplyFont();
 
-  DriveLbl = MakeDialogLabel(Panel1, 16, 18, "Select  Drive :");
-  DriveComboBox1 = new TDriveComboBox(Panel1);
-  DriveComboBox1->SetBounds(112, 16, 209, 19);
-
-  DirectoryLbl = MakeDialogLabel(Panel1, 16, 48, "Select a Folder ");
-  Edit1 = new TEdit(Panel1);
-  Edit1->SetBounds(16, 64, 161, 21);
-  DirectoryListBox1 = new TDirectoryListBox(Panel1);
-  DirectoryListBox1->SetBounds(176, 64, 145, 65);
-
-  FileLbl = MakeDialogLabel(Panel1, 32, 142, "");
+  FileLbl->SetLeft(32);
   FileLbl->Font.Size = 10;
   FileLbl->Font.Bold = true;
   FileLbl->ApplyFont();
   FileLbl->SetCaption("Selected Image");  // sized for its own font
-  Edit2 = new TEdit(Panel1);
   Edit2->SetBounds(21, 164, 133, 21);
   Edit2->SetReadOnly(true);  // names keep their case: beach.jpg and BEACH.JPG are two files
-  FileListBox1 = new TFileListBox(Panel1);
-  FileListBox1->SetBounds(176, 164, 145, 55);  // three whole rows of the desktop font
 
   BitBtn3 = MakeButton(this, 24, "Co&py", CopyGlyph());
   BitBtn1 = MakeButton(this, 139, "&View", ViewGlyph());
@@ -102,30 +87,16 @@ TSMFindForm::TSMFindForm() {
     box->ApplyFont();
   }
 
-  // The drive box moves the folder list, which moves the file list and its name box.
-  DriveComboBox1->DirList = DirectoryListBox1;
-  DirectoryListBox1->FileList = FileListBox1;
-  DirectoryListBox1->DriveCombo = DriveComboBox1;
+  // A folder typed into its name box is entered; the name box shows the mask
+  // until a file is chosen.
   DirectoryListBox1->SetFolderEdit(Edit1);
-  FileListBox1->FileEdit = Edit2;
   FileListBox1->MaskInFileEdit = true;
   FileListBox1->SetMask("*.bmp;*.jpg;*.jpeg");
-  DriveComboBox1->SetDrive(DriveOf(DirectoryListBox1->Directory()));
   DriveComboBox1->SetFocus();
 
-  DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
-  DirectoryListBox1->OnClick = [this] { DirectoryListBox1Click(); };
   BitBtn1->OnClick = [this] { BitBtn1Click(); };
   BitBtn3->OnClick = [this] { BitBtn3Click(); };
   OnClose = [this](TCloseAction& action) { FormClose(action); };
-}
-
-void TSMFindForm::DirectoryListBox1Change() {
-  Edit1->SetText(DirectoryListBox1->Directory());
-}
-
-void TSMFindForm::DirectoryListBox1Click() {
-  Edit1->SetText(DirectoryListBox1->Directory());
 }
 
 namespace {

@@ -4,30 +4,16 @@
 
 #include <string>
 
-#include "qt/ExtCtrls.h"
-#include "qt/FileCtrl.h"
-#include "qt/Forms.h"
-#include "qt/StdCtrls.h"
+#include "builder/FolderPicker.h"
 
-class TSMFindForm : public TForm {
+class TSMFindForm : public TFolderPickerForm {
  public:
   TSMFindForm();
 
-  TPanel* Panel1;
-  TLabel* DriveLbl;
-  TDriveComboBox* DriveComboBox1;
-  TLabel* DirectoryLbl;
-  TEdit* Edit1;
-  TDirectoryListBox* DirectoryListBox1;
-  TLabel* FileLbl;
-  TEdit* Edit2;
-  TFileListBox* FileListBox1;
   TBitBtn* BitBtn3;
   TBitBtn* BitBtn1;
   TBitBtn* BitBtn2;
 
-  void DirectoryListBox1Change();
-  void DirectoryListBox1Click();
   void BitBtn1Click();
   void BitBtn3Click();
   void FormClose(TCloseAction& action);

@@ -10,38 +10,16 @@
 #include "base/SysUtils.h"
 #include "builder/SMUtils.h"
 
-TMakeDirForm::TMakeDirForm() {
+TMakeDirForm::TMakeDirForm() : TFolderPickerForm("Create or Select a Folder ", 22, 22) {
   SetDialogLook(*this, 70, 350, 268);
 
-  Panel1 = new TPanel(this);
   Panel1->SetBounds(4, 4, 342, 228);
   Panel1->BevelOuter = TBevelCut::bvLowered;
-  Panel1->SetColor(clTeal);
 
-  DriveLbl = MakeDialogLabel(Panel1, 16, 18, "Select  Drive :");
-
-  DriveComboBox1 = new TDriveComboBox(Panel1);
-  DriveComboBox1->SetBounds(112, 16, 209, 22);
-
-  DirectoryLbl = MakeDialogLabel(Panel1, 16, 48, "Create or Select a Folder ");
-
-  Edit1 = new TEdit(Panel1);
-  Edit1->SetBounds(16, 64, 161, 22);
-
-  DirectoryListBox1 = new TDirectoryListBox(Panel1);
-  DirectoryListBox1->SetBounds(176, 64, 145, 65);
-
-  FileLbl = MakeDialogLabel(Panel1, 16, 142, "");
   FileLbl->Font.Bold = true;
   FileLbl->Font.PixelHeight = 13;
   FileLbl->ApplyFont();
-
-  Edit2 = new TEdit(Panel1);
-  Edit2->SetBounds(16, 164, 161, 22);
   Edit2->SetCharCase(TEditCharCase::ecUpperCase);
-
-  FileListBox1 = new TFileListBox(Panel1);
-  FileListBox1->SetBounds(176, 164, 145, 55);  // three whole rows of the desktop font
 
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetBounds(67, 240, 89, 25);
@@ -50,26 +28,9 @@ TMakeDirForm::TMakeDirForm() {
   BitBtn2->SetBounds(195, 240, 89, 25);
   BitBtn2->SetKind(TBitBtnKind::bkCancel);
 
-  // The drive box moves the folder list, which moves the file list and its name box.
-  DriveComboBox1->DirList = DirectoryListBox1;
-  DirectoryListBox1->FileList = FileListBox1;
-  DirectoryListBox1->DriveCombo = DriveComboBox1;
-  FileListBox1->FileEdit = Edit2;
-  DriveComboBox1->SetDrive(DriveOf(DirectoryListBox1->Directory()));
-
-  DirectoryListBox1->OnClick = [this] { DirectoryListBox1Click(); };
-  DirectoryListBox1->OnChange = [this] { DirectoryListBox1Change(); };
   FileListBox1->OnClick = [this] { FileListBox1Click(); };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   OnShow = [this] { DriveComboBox1->SetFocus(); };
-}
-
-void TMakeDirForm::DirectoryListBox1Click() {
-  Edit1->SetText(DirectoryListBox1->Directory());
-}
-
-void TMakeDirForm::DirectoryListBox1Change() {
-  Edit1->SetText(DirectoryListBox1->Directory());
 }
 
 void TMakeDirForm::FileListBox1Click() {

@@ -4,29 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "qt/ExtCtrls.h"
-#include "qt/FileCtrl.h"
-#include "qt/Forms.h"
-#include "qt/StdCtrls.h"
+#include "builder/FolderPicker.h"
 
-class TMakeDirForm : public TForm {
+class TMakeDirForm : public TFolderPickerForm {
  public:
   TMakeDirForm();
 
-  TPanel* Panel1;
-  TLabel* DriveLbl;
-  TDriveComboBox* DriveComboBox1;
-  TLabel* DirectoryLbl;
-  TEdit* Edit1;
-  TDirectoryListBox* DirectoryListBox1;
-  TLabel* FileLbl;
-  TEdit* Edit2;
-  TFileListBox* FileListBox1;
   TBitBtn* BitBtn1;
   TBitBtn* BitBtn2;
 
-  void DirectoryListBox1Click();
-  void DirectoryListBox1Change();
   void FileListBox1Click();
   void FormCloseQuery(bool& canClose);
 };

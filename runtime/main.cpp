@@ -55,6 +55,6 @@ int main(int argc, char** argv) {
     application.ShowException(*problem);
     return 1;
   }
-  application.CreateForm(ssheadF::SSForm);
+  application.CreateForm(ssheadF::SSForm, ssheadF::SaverSettings, ssheadF::SaverFile);
   return application.Run();
 }

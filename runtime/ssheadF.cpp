@@ -14,6 +14,7 @@
 #include "base/JPEGBitmap.h"
 #include "base/ScopeExit.h"
 #include "base/SysUtils.h"
+#include "runtime/FullScreenForm.h"
 #include "toolkit/Windows.h"
 
 namespace ssheadF {
@@ -183,20 +184,14 @@ std::optional<std::string> PackProblem(const formats::PackHead& pack,
 
 using namespace ssheadF;
 
-TSSForm::TSSForm() : TShowWindow(SaverSettings) {
+TSSForm::TSSForm(const formats::SaverSettings& settings, formats::PackSource& saverFile)
+    : TShowWindow(settings), saverFile_(saverFile) {
   SetName("SSForm");
   SetCaption("SSForm");
   KeyPreview = false;
 
-  OnCreate = [this] { FormCreate(); };
-  OnActivate = [this] { FormActivate(); };
+  WireFullScreenEvents(*this);
   OnMouseMove = [this](TShiftState shift, int x, int y) { FormMouseMove(shift, x, y); };
-  OnClose = [this](TCloseAction& action) { FormClose(action); };
-  OnKeyDown = [this](Word& key, TShiftState shift) { FormKeyDown(key, shift); };
-  OnKeyPress = [this](char& key) { FormKeyPress(key); };
-  OnMouseDown = [this](TMouseButton button, TShiftState shift, int x, int y) {
-    FormMouseDown(button, shift, x, y);
-  };
 }
 
 void TSSForm::FormCreate() {
@@ -276,8 +271,9 @@ void TSSForm::LoadPicture() {
   if (index < 1 || index > static_cast<std::int32_t>(formats::PictureSlotCount)) {
     throw Exception("There is no picture " + std::to_string(index) + " in this screen saver.");
   }
-  const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(index - 1)];
-  PictureBytes PictureStream(SaverFile, slot, index);
+  const formats::PictureSlot& slot =
+      SlideShow.Settings().Pictures[static_cast<std::size_t>(index - 1)];
+  PictureBytes PictureStream(saverFile_, slot, index);
   TBitmap BmpPicture;
   TJPEGBitmap JpegPicture;
 
@@ -320,8 +316,9 @@ void TSSForm::RestorePicture(std::int32_t index) {
     return;
   }
   try {
-    const formats::PictureSlot& slot = SaverSettings.Pictures[static_cast<std::size_t>(index - 1)];
-    PictureBytes stream(SaverFile, slot, index);
+    const formats::PictureSlot& slot =
+        SlideShow.Settings().Pictures[static_cast<std::size_t>(index - 1)];
+    PictureBytes stream(saverFile_, slot, index);
     TBitmap BmpPicture;
     TJPEGBitmap JpegPicture;
     EnhImage1->Picture()->Assign(&DecodePicture(slot, stream, BmpPicture, JpegPicture, *Panel1));

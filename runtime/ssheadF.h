@@ -15,8 +15,8 @@
 
 class TSSForm : public TShowWindow {
  public:
-  // Shows the pack read into ssheadF::SaverSettings.
-  TSSForm();
+  // Shows the pack of settings, whose pictures it reads from saverFile.
+  TSSForm(const formats::SaverSettings& settings, formats::PackSource& saverFile);
 
   void FormCreate();
   void FormActivate();
@@ -34,6 +34,7 @@ class TSSForm : public TShowWindow {
  private:
   void RestorePicture(std::int32_t index);
 
+  formats::PackSource& saverFile_;
   std::int32_t shownIndex_ = 0;  // the slot whose picture EnhImage1 holds; 0 = none
 };
 

@@ -78,7 +78,7 @@ class EngineTest : public ::testing::Test {
     SaverSettings = settings_;
   }
   void StartShow() {
-    form_ = new TSSForm();  // owned by the application
+    form_ = new TSSForm(SaverSettings, SaverFile);  // owned by the application
     form_->SetBounds(0, 0, 800, 600);
     form_->OnCloseQuery = [this](bool& canClose) {
       ++closeRequests_;
@@ -355,15 +355,22 @@ TEST_F(EngineTest, BrokenPictureIsReportedAndFloatModeGoesOn) {
 TEST_F(EngineTest, SlotsPointingOutsideTheFileFailBeforeTakingMemory) {
   settings_.RandomTimes = 1;
   settings_.RandomSeconds = 1;
-  Start(ThreePictures());
+  OpenSaver(ThreePictures());
+  const formats::SaverSettings whole = SaverSettings;
   const struct {
     std::int32_t offset, size;
   } damaged[] = {{-10, 100}, {235, -1}, {235, 2000000000}, {2000000000, 10}};
   for (const auto& d : damaged) {
-    errors_.clear();
-    Show().PictureIndex = 1;
+    SaverSettings = whole;
     SaverSettings.Pictures[1].Offset = d.offset;
     SaverSettings.Pictures[1].Size = d.size;
+    if (form_ != nullptr) {
+      form_->Release();
+      Application->ProcessMessages();
+    }
+    StartShow();
+    errors_.clear();
+    Show().PictureIndex = 1;
     Ticks(1);
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find("outside the screen saver file"), std::string::npos) << errors_[0];

@@ -51,7 +51,7 @@ TEST_F(PicturesTest, TestViewPlacesAndSizesThePicture) {
       {6000, 4000, 1920, 1080, Bounds(150, 0, 1620, 1080)},  // halved still too big: fitted
   };
   for (const auto& c : cases) {
-    const auto view = MakeForm<TSMTestForm>();
+    const auto view = MakeForm<TSMTestForm>("", clBlack);
     view->SetBounds(0, 0, c.panelWidth, c.panelHeight);
     view->BmpPicture.SetSize(c.width, c.height);
     view->FormActivate();
@@ -64,7 +64,7 @@ TEST_F(PicturesTest, TestViewPlacesAndSizesThePicture) {
 
 // Run by a second test entry on a desktop scaled by 2 (QT_SCALE_FACTOR=2).
 TEST_F(PicturesTest, ScaledDesktopShowsAPicturePixelForPixel) {
-  const auto view = MakeForm<TSMTestForm>();
+  const auto view = MakeForm<TSMTestForm>("", clBlack);
   const double ratio = view->PixelRatio();
   if (ratio == 1.0) {
     GTEST_SKIP() << "the desktop is not scaled";

@@ -196,7 +196,7 @@ TEST_F(PreviewTest, OversizedPicturesAreDrawnIntoTheirBox) {
   ProjectRec.PictureCount = 1;
   for (const auto& c : cases) {
     ProjectRec.Pictures[0].SetName(c.name);
-    const auto view = MakeForm<TSMViewForm>();
+    const auto view = MakeForm<TSMViewForm>(ProjectFile, ProjectRec);
     view->SetBounds(0, 0, c.screenWidth, c.screenHeight);
     view->FormActivate();
     const TEnhImage& image = *view->EnhImage1;

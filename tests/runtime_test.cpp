@@ -99,7 +99,7 @@ TEST(SaverWindow, DesignAndSettingsApplied) {
     SaverSettings.FloatMode = c.floatMode;
     SaverSettings.FloatSpeed = c.floatSpeed;
     TSSForm* form = nullptr;
-    Application->CreateForm(form);  // on the pack read before it
+    Application->CreateForm(form, SaverSettings, SaverFile);  // on the pack read before it
     EXPECT_EQ(form->Caption(), "SSForm");
     EXPECT_EQ(form->BorderStyle, TBorderStyle::bsNone);
     EXPECT_EQ(form->FormStyle, TFormStyle::fsStayOnTop);
@@ -156,7 +156,7 @@ TEST(SaverWindow, PictureMessagesShowTheWholeNameWithItsNulBytes) {
   SaverFile.Open(path, path);
   for (const auto& c : cases) {
     SaverSettings = c.settings;
-    auto* form = new TSSForm();  // owned by the application
+    auto* form = new TSSForm(SaverSettings, SaverFile);  // owned by the application
     form->SlideShow.PictureIndex = 1;
     try {
       form->LoadPicture();
