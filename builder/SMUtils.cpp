@@ -61,10 +61,10 @@ std::string CharacterName(char c) {
 }  // namespace
 
 bool IsValidFileName(const std::string& name) {
-  return FileNameProblem(name).empty();
+  return !FileNameProblem(name);
 }
 
-std::string FileNameProblem(const std::string& name) {
+std::optional<std::string> FileNameProblem(const std::string& name) {
   std::string found;  // each forbidden character once, as they come
   for (const char c : name) {
     if (ForbiddenInNames.find(c) != std::string_view::npos && found.find(c) == std::string::npos) {
@@ -89,7 +89,7 @@ std::string FileNameProblem(const std::string& name) {
   if (!name.empty() && name.front() == '.') {
     return "The name may not begin with \".\": such a file is hidden in the file lists.";
   }
-  return "";
+  return std::nullopt;
 }
 
 std::string BareFileName(const std::string& path) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/Classes.h"
@@ -38,8 +39,8 @@ bool AskYesNo(const std::string& question);
 // or begins with a dot (".", "..", a hidden file).
 bool IsValidFileName(const std::string& name);
 // Why IsValidFileName refuses the name, for the user ("The name may not
-// contain "/"."); empty when it does not.
-std::string FileNameProblem(const std::string& name);
+// contain "/"."); nothing when it does not.
+std::optional<std::string> FileNameProblem(const std::string& name);
 // The name without folder and without its last extension.
 std::string BareFileName(const std::string& path);
 

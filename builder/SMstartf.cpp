@@ -41,9 +41,8 @@ void TMakeDirForm::FormCloseQuery(bool& canClose) {
   if (ModalResult() != mrOk) {
     return;  // Cancel closes without a check
   }
-  const std::string problem = FileNameProblem(Edit2->Text());
-  if (!problem.empty()) {
-    ShowErrorBox("A correct filename must be entered. " + problem);
+  if (const auto problem = FileNameProblem(Edit2->Text())) {
+    ShowErrorBox("A correct filename must be entered. " + *problem);
     canClose = false;
     Edit2->SetFocus();
   }
@@ -56,8 +55,10 @@ void TMakeDirForm::FormCloseQuery(bool& canClose) {
     return;
   }
   // A folder that cannot be made is said here, where what was typed can be put right.
-  if (const auto folderProblem = MakeProjectFolder(Edit1->Text())) {
-    ShowErrorBox(*folderProblem);
+  try {
+    MakeProjectFolder(Edit1->Text());
+  } catch (const EProjectFolderError& error) {
+    ShowErrorBox(error.what());
     canClose = false;
     Edit1->SetFocus();
   }
@@ -65,8 +66,8 @@ void TMakeDirForm::FormCloseQuery(bool& canClose) {
 
 namespace {
 
-std::string UnableToCreate(const std::string& folder, const std::string& reason) {
-  return "Unable to create the directory " + folder + ": " + reason + ".";
+EProjectFolderError UnableToCreate(const std::string& folder, const std::string& reason) {
+  return EProjectFolderError("Unable to create the directory " + folder + ": " + reason + ".");
 }
 
 // Why mkdir refused to make a folder in parent.
@@ -91,33 +92,32 @@ std::string MakeFolderReason(int error, const std::string& parent) {
 
 }  // namespace
 
-std::optional<std::string> MakeProjectFolder(const std::string& folder) {
+void MakeProjectFolder(const std::string& folder) {
   const std::string path = TypedFolderPath(folder);
   struct stat info {};
   const std::string existing = ResolveFileName(path);
   if (stat(existing.c_str(), &info) == 0) {
     if (!S_ISDIR(info.st_mode)) {
-      return UnableToCreate(path, "a file of that name is there");
+      throw UnableToCreate(path, "a file of that name is there");
     }
     if (faccessat(AT_FDCWD, existing.c_str(), X_OK, AT_EACCESS) != 0) {
-      return UnableToCreate(path, "it is there, but you may not open it");
+      throw UnableToCreate(path, "it is there, but you may not open it");
     }
-    return std::nullopt;
+    return;
   }
   const std::string parent = TypedFolderPath(ExtractFilePath(path));
   const std::string parentOnDisk = ResolveFileName(parent);
   if (stat(parentOnDisk.c_str(), &info) != 0) {
-    return UnableToCreate(path, "the folder " + parent +
-                                    " does not exist, and only the last folder of a path is made");
+    throw UnableToCreate(path, "the folder " + parent +
+                                   " does not exist, and only the last folder of a path is made");
   }
   if (!S_ISDIR(info.st_mode)) {
-    return UnableToCreate(path, parent + " is a file, not a folder");
+    throw UnableToCreate(path, parent + " is a file, not a folder");
   }
   const std::string made = IncludeTrailingPathDelimiter(parentOnDisk) + ExtractFileName(path);
   if (mkdir(made.c_str(), 0755) != 0) {
-    return UnableToCreate(path, MakeFolderReason(errno, parent));
+    throw UnableToCreate(path, MakeFolderReason(errno, parent));
   }
-  return std::nullopt;
 }
 
 bool AskProjectLocation(const std::string& mask, std::string& folder, std::string& name,

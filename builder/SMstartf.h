@@ -1,8 +1,9 @@
 // The project location dialog: a folder (chosen or typed) and a project name.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "base/SysUtils.h"
 
 #include "builder/FolderPicker.h"
 
@@ -22,7 +23,12 @@ class TMakeDirForm : public TFolderPickerForm {
 bool AskProjectLocation(const std::string& mask, std::string& folder, std::string& name,
                         int helpContext, const std::string& prompt);
 
-// Makes the folder (one level: its parent must exist) unless it is there.
-// Nothing when it is there and can be entered; else the message that says
-// which folder could not be made and why.
-std::optional<std::string> MakeProjectFolder(const std::string& folder);
+// A project folder that cannot be made, or is there but cannot be entered:
+// the message says which and why.
+class EProjectFolderError : public Exception {
+  using Exception::Exception;
+};
+
+// Makes the folder (one level: its parent must exist) unless it is there and
+// can be entered; raises EProjectFolderError otherwise.
+void MakeProjectFolder(const std::string& folder);

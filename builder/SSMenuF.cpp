@@ -1,7 +1,6 @@
 #include "builder/SSMenuF.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 #include "base/ScopeExit.h"
@@ -234,14 +233,14 @@ void TSSMenuForm::SelectBtnClick() {
     return;
   }
   // The dialog made the folder; it may have gone since.
-  const auto problem = MakeProjectFolder(folder);
-  if (problem || !TrySetCurrentDir(folder)) {
-    const int error = errno;
+  try {
+    MakeProjectFolder(folder);
+    SetCurrentDir(folder);
+  } catch (const Exception& error) {
     TrySetCurrentDir(ProjectDir);
-    ShowErrorBox(problem.value_or(FolderOpenError(folder, error).Message()));
+    ShowErrorBox(error.what());
     return;
   }
-  SetCurrentDir(folder);
   // A project that fails to open leaves the one open before as it was, under
   // its own name: never its settings under the new name.
   const std::string previousDir = ProjectDir;

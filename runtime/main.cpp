@@ -13,36 +13,38 @@
 #include "runtime/InstallCommand.h"
 #include "runtime/ssheadF.h"
 
-int main(int argc, char** argv) {
-  RegisterPictureFormats();
-  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-  if (const TInstallRequest install = ReadInstallRequest(arguments);
-      install.Kind != TInstallRequest::TKind::None) {
-    // A saver that cannot show its pack is not made anyone's screen saver.
-    if (install.Kind == TInstallRequest::TKind::Install) {
-      if (const auto problem = ssheadF::OpenOwnPack()) {
-        WriteErrorLine(*problem);
-        return 1;
-      }
+namespace {
+
+// --install or --uninstall; returns the exit status.
+int RunInstall(const TInstallRequest& install) {
+  // A saver that cannot show its pack is not made anyone's screen saver.
+  if (install.Kind == TInstallRequest::TKind::Install) {
+    try {
+      ssheadF::OpenOwnPack();
+    } catch (const std::exception& error) {
+      WriteErrorLine(error.what());
+      return 1;
     }
-    return RunInstallRequest(install, ProgramFileName(), CurrentSession());
   }
-  const std::optional<TShowPlace> place =
-      ssheadF::ReadRunRequest(arguments, std::getenv("XSCREENSAVER_WINDOW"));
-  if (!place) {
-    // Someone at a terminal learns how to start it; a desktop asking for a
-    // configuration or a preview gets nothing, as ever.
-    if (isatty(STDERR_FILENO) == 1) {
-      const std::string name = ExtractFileName(argc > 0 ? argv[0] : "NAME.SCR");
-      WriteErrorLine(name + " is a Lumora screen saver. Start it with:  " + name +
-                     " /S   or make it your screen saver with:  " + name +
-                     " --install   (see lumora-saver(1))");
-    }
-    return 0;
+  return RunInstallRequest(install, ProgramFileName(), CurrentSession());
+}
+
+// Someone at a terminal learns how to start it; a desktop asking for a
+// configuration or a preview gets nothing, as ever.
+void TellHowToStart(const char* program) {
+  if (isatty(STDERR_FILENO) == 1) {
+    const std::string name = ExtractFileName(program != nullptr ? program : "NAME.SCR");
+    WriteErrorLine(name + " is a Lumora screen saver. Start it with:  " + name +
+                   " /S   or make it your screen saver with:  " + name +
+                   " --install   (see lumora-saver(1))");
   }
+}
+
+// The show at place until the user ends it; returns the exit status.
+int RunShow(int argc, char** argv, const TShowPlace& place) {
   TApplication application(argc, argv);
   application.Title = "Lumora screen saver";
-  application.ShowIn(*place);
+  application.ShowIn(place);
   // Without a display the show would run where no one sees it, and never end.
   if (!application.OnScreen()) {
     WriteErrorLine(application.Title +
@@ -51,10 +53,30 @@ int main(int argc, char** argv) {
   }
   // The pack first: the window is built on its settings. A saver that cannot
   // show its pack says so once and ends, before any window shows.
-  if (const auto problem = ssheadF::OpenOwnPack()) {
-    application.ShowException(*problem);
+  try {
+    ssheadF::OpenOwnPack();
+  } catch (const std::exception& error) {
+    application.ShowException(error.what());
     return 1;
   }
   application.CreateForm(ssheadF::SSForm, ssheadF::SaverSettings, ssheadF::SaverFile);
   return application.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterPictureFormats();
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  if (const TInstallRequest install = ReadInstallRequest(arguments);
+      install.Kind != TInstallRequest::TKind::None) {
+    return RunInstall(install);
+  }
+  const std::optional<TShowPlace> place =
+      ssheadF::ReadRunRequest(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+  if (!place) {
+    TellHowToStart(argc > 0 ? argv[0] : nullptr);
+    return 0;
+  }
+  return RunShow(argc, argv, *place);
 }

@@ -141,16 +141,19 @@ std::optional<TShowPlace> ReadRunRequest(const std::vector<std::string>& argumen
   return request;
 }
 
-std::optional<std::string> OpenOwnPack() {
+void OpenOwnPack() {
+  formats::PackHead pack;
   try {
     // Opened once: every picture is read from this file as it was at the start.
     SaverFile.OpenRunningProgram();
-    const formats::PackHead pack = ReadPackSettings(SaverFile);
-    SaverSettings = formats::WithinDialogRanges(pack.Settings);
-    return PackProblem(pack, SaverFile.FileName());
+    pack = ReadPackSettings(SaverFile);
   } catch (const std::exception& error) {
-    return "The screen saver " + ExtractFileName(SaverFile.FileName()) +
-           " cannot be read: " + error.what();
+    throw Exception("The screen saver " + ExtractFileName(SaverFile.FileName()) +
+                    " cannot be read: " + error.what());
+  }
+  SaverSettings = formats::WithinDialogRanges(pack.Settings);
+  if (const auto problem = PackProblem(pack, SaverFile.FileName())) {
+    throw Exception(*problem);
   }
 }
 

@@ -80,8 +80,9 @@ extern TSSForm* SSForm;
 formats::PackHead ReadPackSettings(TSaverFile& saverFile);
 
 // Opens the running program's own file as SaverFile and reads its pack into
-// SaverSettings; what makes it unusable, in words for the user, or nothing.
-std::optional<std::string> OpenOwnPack();
+// SaverSettings; raises an Exception that says, in words for the user, what
+// makes it unusable.
+void OpenOwnPack();
 
 // What makes a pack unusable, in words for the user; nothing when it can be shown.
 std::optional<std::string> PackProblem(const formats::PackHead& pack, const std::string& saverPath);

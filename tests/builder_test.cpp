@@ -178,12 +178,15 @@ TEST_F(BuilderTest, FolderTypedInAnotherCaseIsTheExistingOne) {
 
 TEST(ProjectFolder, AFolderWhereTheSystemTakesNoneSaysWhy) {
   // /proc is there but makes no folders: the reason must not be left empty.
-  const std::optional<std::string> message = MakeProjectFolder("/proc/LUMORA_TEST");
-  ASSERT_TRUE(message.has_value());
-  EXPECT_EQ(message->rfind("Unable to create the directory /proc/LUMORA_TEST: ", 0), 0u)
-      << *message;
-  EXPECT_EQ(message->find(": ."), std::string::npos) << *message;
-  EXPECT_GT(message->size(),
+  std::string message;
+  try {
+    MakeProjectFolder("/proc/LUMORA_TEST");
+  } catch (const EProjectFolderError& error) {
+    message = error.what();
+  }
+  EXPECT_EQ(message.rfind("Unable to create the directory /proc/LUMORA_TEST: ", 0), 0u) << message;
+  EXPECT_EQ(message.find(": ."), std::string::npos) << message;
+  EXPECT_GT(message.size(),
             std::string("Unable to create the directory /proc/LUMORA_TEST: .").size());
 }
 
