@@ -208,14 +208,15 @@ void TJPEGBitmap::SaveToStream(TStream& stream) const {
   WriteJpeg(*this, stream);
 }
 
-void TJPEGBitmap::LoadFromStream(TStream& stream) {
-  Decompressor decoder;
-  j_decompress_ptr cinfo = &decoder.cinfo;
+namespace {
 
+// Reads the header, with the library's own allocations held to the budget and
+// the Exif block kept; says whether the file has several scans (a progressive one).
+bool ReadHeader(Decompressor& decoder, TStream& stream) {
+  j_decompress_ptr cinfo = &decoder.cinfo;
   bool multipleScans = false;
   if (!RunProtected(decoder.errors, [&] {
         jpeg_create_decompress(cinfo);
-        // The library's own allocations stop at the budget too.
         cinfo->mem->max_memory_to_use = static_cast<long>(MaxDecoderWorkingBytes);
         jpeg_set_marker_processor(cinfo, JPEG_COM, SkipComment);
         jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);  // Exif: which way is up
@@ -231,22 +232,39 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
       })) {
     decoder.Fail();
   }
-  const int orientation = OrientationOf(*cinfo);
-  const bool across = orientation >= 5;  // a quarter turn: the sides change places
-  const int fullWidth = static_cast<int>(across ? cinfo->image_height : cinfo->image_width);
-  const int fullHeight = static_cast<int>(across ? cinfo->image_width : cinfo->image_height);
-  cinfo->scale_num = 1;
-  cinfo->scale_denom =
-      static_cast<unsigned>(ReducedScale(fullWidth, fullHeight, DrawBoxWidth(), DrawBoxHeight()));
-  const bool layoutKnown =
-      (cinfo->out_color_space == JCS_GRAYSCALE && cinfo->num_components == 1) ||
-      (cinfo->out_color_space == JCS_RGB && cinfo->num_components == 3) ||
-      (cinfo->out_color_space == JCS_CMYK && cinfo->num_components == 4);
-  if (!layoutKnown) {
-    throw EJPEGError("Unsupported JPEG colour layout (" + std::to_string(cinfo->num_components) +
+  return multipleScans;
+}
+
+// Which way is up, and the picture's full size that way.
+struct TUpright {
+  int Orientation = 1;
+  bool Across = false;  // a quarter turn: the sides change places
+  TPoint Full;
+};
+
+TUpright UprightOf(const jpeg_decompress_struct& cinfo) {
+  TUpright upright;
+  upright.Orientation = OrientationOf(cinfo);
+  upright.Across = upright.Orientation >= 5;
+  const int width = static_cast<int>(cinfo.image_width);
+  const int height = static_cast<int>(cinfo.image_height);
+  upright.Full = upright.Across ? TPoint{height, width} : TPoint{width, height};
+  return upright;
+}
+
+void CheckColourLayout(const jpeg_decompress_struct& cinfo) {
+  const bool known = (cinfo.out_color_space == JCS_GRAYSCALE && cinfo.num_components == 1) ||
+                     (cinfo.out_color_space == JCS_RGB && cinfo.num_components == 3) ||
+                     (cinfo.out_color_space == JCS_CMYK && cinfo.num_components == 4);
+  if (!known) {
+    throw EJPEGError("Unsupported JPEG colour layout (" + std::to_string(cinfo.num_components) +
                      " components)");
   }
-  CheckBudget(*cinfo, multipleScans);
+}
+
+// Starts decoding; true when the rows come as the picture's own pixels.
+bool StartDecoding(Decompressor& decoder) {
+  j_decompress_ptr cinfo = &decoder.cinfo;
   // Grey and colour pictures are decoded straight into 32-bit pixel rows
   // (0xFFRRGGBB in memory is B, G, R, A): no row to convert afterwards.
   const bool straight = cinfo->out_color_space != JCS_CMYK;
@@ -256,23 +274,25 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
   if (!RunProtected(decoder.errors, [&] { jpeg_start_decompress(cinfo); })) {
     decoder.Fail();
   }
+  return straight;
+}
+
+// Decodes every row into picture, made stored in size: straight into its rows
+// where the decoder gives its pixels at that size, else through a buffer in
+// which CMYK rows are converted and rows are shrunk.
+void DecodeRows(Decompressor& decoder, bool straight, TPoint stored, TBitmap& picture) {
+  j_decompress_ptr cinfo = &decoder.cinfo;
   const int width = static_cast<int>(cinfo->output_width);
   const int height = static_cast<int>(cinfo->output_height);
-
-  // Shrunk while decoding, the picture is never whole at the decoded size; it
-  // is turned upright afterwards, at the size it keeps.
-  const TPoint upright = LoadedSize(TPoint{fullWidth, fullHeight});
-  const TPoint stored = across ? TPoint{upright.Y, upright.X} : upright;
   const bool shrink = stored != TPoint{width, height};
-  TBitmap temporary;
-  temporary.SetSize(1, 1);
-  temporary.SetSize(stored.X, stored.Y);
+  picture.SetSize(1, 1);
+  picture.SetSize(stored.X, stored.Y);
   std::vector<std::uint32_t> decodedRow(shrink && !straight ? static_cast<std::size_t>(width) : 0);
   std::optional<TRowResampler> resampler;
   if (shrink) {
     resampler.emplace(TPoint{width, height}, stored, Rect(0, 0, stored.X, stored.Y),
-                      [&temporary](int y, const std::uint32_t* pixels) {
-                        std::copy_n(pixels, temporary.Width(), temporary.ScanLine(y));
+                      [&picture](int y, const std::uint32_t* pixels) {
+                        std::copy_n(pixels, picture.Width(), picture.ScanLine(y));
                       });
   }
 
@@ -297,14 +317,14 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
           if (!viaBuffer) {
             for (int i = 0; i < RowsPerCall; ++i) {
               rows[i] =
-                  reinterpret_cast<JSAMPROW>(temporary.ScanLine(std::min(first + i, height - 1)));
+                  reinterpret_cast<JSAMPROW>(picture.ScanLine(std::min(first + i, height - 1)));
             }
           }
           const int n = static_cast<int>(jpeg_read_scanlines(cinfo, rows, RowsPerCall));
           for (int i = 0; viaBuffer && i < n; ++i) {
             std::uint32_t* const pixels =
                 straight ? bufferRow(i)
-                         : (shrink ? decodedRow.data() : temporary.ScanLine(first + i));
+                         : (shrink ? decodedRow.data() : picture.ScanLine(first + i));
             if (!straight) {
               JpegRowToPixels(cinfo, rows[i], pixels);
             }
@@ -316,12 +336,32 @@ void TJPEGBitmap::LoadFromStream(TStream& stream) {
       })) {
     decoder.Fail();
   }
-  ApplyOrientation(temporary, orientation);
+}
+
+}  // namespace
+
+void TJPEGBitmap::LoadFromStream(TStream& stream) {
+  Decompressor decoder;
+  const bool multipleScans = ReadHeader(decoder, stream);
+  const TUpright upright = UprightOf(decoder.cinfo);
+  decoder.cinfo.scale_num = 1;
+  decoder.cinfo.scale_denom = static_cast<unsigned>(
+      ReducedScale(upright.Full.X, upright.Full.Y, DrawBoxWidth(), DrawBoxHeight()));
+  CheckColourLayout(decoder.cinfo);
+  CheckBudget(decoder.cinfo, multipleScans);
+  const bool straight = StartDecoding(decoder);
+
+  // Shrunk while decoding, the picture is never whole at the decoded size; it
+  // is turned upright afterwards, at the size it keeps.
+  const TPoint kept = LoadedSize(upright.Full);
+  TBitmap temporary;
+  DecodeRows(decoder, straight, upright.Across ? TPoint{kept.Y, kept.X} : kept, temporary);
+  ApplyOrientation(temporary, upright.Orientation);
   Assign(temporary);
-  SetFullSize(TPoint{fullWidth, fullHeight});
+  SetFullSize(upright.Full);
 
   // A warning while finishing still fails the load, after the picture was taken over.
-  if (!RunProtected(decoder.errors, [&] { jpeg_finish_decompress(cinfo); })) {
+  if (!RunProtected(decoder.errors, [&decoder] { jpeg_finish_decompress(&decoder.cinfo); })) {
     decoder.Fail();
   }
 }

@@ -19,9 +19,9 @@ std::string Variable(const char* name) {
 }
 
 // The system LUMORA_WINDOW_SYSTEM names (any case), or nullptr for the usual choice.
-const TWindowSystemEntry* Asked() {
+const TWindowSystemEntry* Asked(TWindowSystemTable systems) {
   const std::string asked = LowerCase(Variable("LUMORA_WINDOW_SYSTEM"));
-  for (const TWindowSystemEntry* system : WindowSystems) {
+  for (const TWindowSystemEntry* system : systems) {
     if (asked == system->Name) {
       return system;
     }
@@ -29,16 +29,26 @@ const TWindowSystemEntry* Asked() {
   return nullptr;
 }
 
-bool Tried(const TWindowSystemEntry& system, const TShowPlace& place) {
-  const TWindowSystemEntry* asked = Asked();
+bool Tried(const TWindowSystemEntry& system, const TShowPlace& place,
+           const TWindowSystemEntry* asked) {
   return (asked == nullptr || asked == &system) && system.Serves(place);
 }
 
 }  // namespace
 
 std::unique_ptr<TWindowSystem> OpenWindowSystem(const TShowPlace& place) {
-  for (const TWindowSystemEntry* system : WindowSystems) {
-    if (Tried(*system, place)) {
+  return OpenWindowSystem(place, WindowSystems);
+}
+
+std::string WindowSystemsTried(const TShowPlace& place) {
+  return WindowSystemsTried(place, WindowSystems);
+}
+
+std::unique_ptr<TWindowSystem> OpenWindowSystem(const TShowPlace& place,
+                                                TWindowSystemTable systems) {
+  const TWindowSystemEntry* asked = Asked(systems);
+  for (const TWindowSystemEntry* system : systems) {
+    if (Tried(*system, place, asked)) {
       if (auto opened = system->Open(place)) {
         return opened;
       }
@@ -47,11 +57,12 @@ std::unique_ptr<TWindowSystem> OpenWindowSystem(const TShowPlace& place) {
   return nullptr;
 }
 
-std::string WindowSystemsTried(const TShowPlace& place) {
+std::string WindowSystemsTried(const TShowPlace& place, TWindowSystemTable systems) {
+  const TWindowSystemEntry* asked = Asked(systems);
   std::string tried;
   std::string hostSystems;
-  for (const TWindowSystemEntry* system : WindowSystems) {
-    if (Tried(*system, place)) {
+  for (const TWindowSystemEntry* system : systems) {
+    if (Tried(*system, place, asked)) {
       tried += (tried.empty() ? "" : ", ") + system->NotFound();
     }
     if (system->Serves(TShowPlace{TShowPlace::TKind::HostWindow, 0})) {
@@ -60,7 +71,7 @@ std::string WindowSystemsTried(const TShowPlace& place) {
   }
   if (place.Hosted()) {
     tried += " (a host's window is an " + hostSystems + " window)";
-  } else if (Asked() != nullptr) {
+  } else if (asked != nullptr) {
     tried += " (LUMORA_WINDOW_SYSTEM=" + Variable("LUMORA_WINDOW_SYSTEM") + ")";
   }
   return tried;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "toolkit/WindowSystem.h"
@@ -14,3 +15,9 @@
 std::unique_ptr<TWindowSystem> OpenWindowSystem(const TShowPlace& place);
 // What was tried when OpenWindowSystem found none, in words for the user.
 std::string WindowSystemsTried(const TShowPlace& place);
+
+// The same over a table of one's own, tried in its order (tests hand in doubles).
+using TWindowSystemTable = std::span<const TWindowSystemEntry* const>;
+std::unique_ptr<TWindowSystem> OpenWindowSystem(const TShowPlace& place,
+                                                TWindowSystemTable systems);
+std::string WindowSystemsTried(const TShowPlace& place, TWindowSystemTable systems);
