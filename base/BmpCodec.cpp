@@ -405,10 +405,11 @@ class PictureRows {
 
 }  // namespace
 
-DecodedBmp DecodeBmp(TStream& stream, const TKeptSize& keptSize) {
-  const std::int64_t start = stream.Position();
-  const std::int64_t available = stream.Size() - start;
+namespace {
 
+// Reads the file header; returns where the pixel data starts, counted from
+// the file's first byte (0: right behind the colour table).
+std::uint32_t ReadFileHeader(TStream& stream) {
   std::uint8_t fileHeader[FileHeaderSize];
   if (stream.Read(fileHeader, FileHeaderSize) != FileHeaderSize) {
     Invalid("the file is too short to be a bitmap");
@@ -416,47 +417,55 @@ DecodedBmp DecodeBmp(TStream& stream, const TKeptSize& keptSize) {
   if (fileHeader[0] != 'B' || fileHeader[1] != 'M') {
     Invalid("it does not start with \"BM\"");
   }
-  const std::uint32_t dataOffset = U32(&fileHeader[10]);
+  return U32(&fileHeader[10]);
+}
 
-  BmpHeader header = ReadInfoHeader(stream);
-  CheckHeader(header);
-  ReadMasks(stream, header);
-  const std::int64_t tableStart = stream.Position() - start;
-  const std::int64_t roomBeforeData =
-      dataOffset > tableStart ? dataOffset - tableStart : (dataOffset == 0 ? -1 : 0);
-  std::vector<TColor> palette = ReadColorTable(stream, header, roomBeforeData);
+bool IsRunLength(const BmpHeader& header) {
+  return header.Compression == BI_RLE8 || header.Compression == BI_RLE4;
+}
 
+std::int64_t RowBytes(const BmpHeader& header) {
+  return ((std::int64_t{header.Width} * header.BitCount + 31) / 32) * 4;
+}
+
+// Moves stream to the pixel data at dataOffset from start, and refuses
+// before anything is allocated what the budget does not allow or the file
+// cannot hold; returns the bytes left from there to the end (of available).
+std::int64_t SeekPixelData(TStream& stream, const BmpHeader& header, std::int64_t start,
+                           std::int64_t available, std::uint32_t dataOffset) {
   const std::int64_t width = header.Width;
   const std::int64_t height = std::abs(header.Height);
   if (const auto problem = PixelBudgetProblem(width, height)) {
     throw EInvalidGraphic("Bitmap picture " + *problem);
   }
-  const std::int64_t rowBytes = ((width * header.BitCount + 31) / 32) * 4;
   if (dataOffset != 0) {
     if (dataOffset > available) {
       Invalid("its pixel data would start behind the end of the file");
     }
     stream.SetPosition(start + dataOffset);
   }
-  // Refuse before allocating: the file must hold what it declares.
   const std::int64_t left = available - (stream.Position() - start);
-  const bool rle = header.Compression == BI_RLE8 || header.Compression == BI_RLE4;
-  if (rle && width * height > (left / 2 + 1) * MaxRlePixelsPerTwoBytes) {
+  if (IsRunLength(header) && width * height > (left / 2 + 1) * MaxRlePixelsPerTwoBytes) {
     Invalid("its " + std::to_string(left) + " bytes of run-length data cannot paint " +
             std::to_string(width) + " x " + std::to_string(height) + " pixels");
   }
-  if (!rle && rowBytes * height > left) {
+  if (!IsRunLength(header) && RowBytes(header) * height > left) {
     Invalid("the file ends inside its pixel data");
   }
+  return left;
+}
 
-  const TPoint full{static_cast<int>(width), static_cast<int>(height)};
-  TPoint kept = keptSize ? keptSize(full) : full;
-  if (kept.X <= 0 || kept.Y <= 0 || kept.X > full.X || kept.Y > full.Y) {
-    kept = full;
-  }
-  const bool bottomUp = header.Height > 0;
-  PictureRows rows(full, kept, bottomUp);
-  if (rle) {
+// The size the picture keeps: what keptSize asks, where that is no larger.
+TPoint KeptSizeOf(TPoint full, const TKeptSize& keptSize) {
+  const TPoint kept = keptSize ? keptSize(full) : full;
+  const bool shrink = kept.X > 0 && kept.Y > 0 && kept.X <= full.X && kept.Y <= full.Y;
+  return shrink ? kept : full;
+}
+
+// Reads the left bytes of pixel data into rows, expanding run-length data.
+void ReadPixels(TStream& stream, const BmpHeader& header, const std::vector<TColor>& palette,
+                std::int64_t left, PictureRows& rows) {
+  if (IsRunLength(header)) {
     RunLengthBytes data(stream, left);
     BmpHeader plain = header;
     plain.BitCount = 8;
@@ -465,23 +474,50 @@ DecodedBmp DecodeBmp(TStream& stream, const TKeptSize& keptSize) {
       DecodeRow(indices, plain, palette, rows.Row(y));
       rows.Done(y);
     });
-  } else {
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
-    for (std::int64_t i = 0; i < height; ++i) {
-      ReadExactly(stream, row.data(), rowBytes, "pixel data");
-      DecodeRow(row.data(), header, palette, rows.Row(i));
-      rows.Done(i);
-    }
+    return;
   }
+  const std::int64_t rowBytes = RowBytes(header);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
+  for (std::int64_t i = 0; i < std::abs(header.Height); ++i) {
+    ReadExactly(stream, row.data(), rowBytes, "pixel data");
+    DecodeRow(row.data(), header, palette, rows.Row(i));
+    rows.Done(i);
+  }
+}
+
+bool IsBlackAndWhite(const BmpHeader& header, const std::vector<TColor>& palette) {
+  return header.BitCount == 1 && palette.size() == 2 &&
+         ((palette[0] == clBlack && palette[1] == clWhite) ||
+          (palette[0] == clWhite && palette[1] == clBlack));
+}
+
+}  // namespace
+
+DecodedBmp DecodeBmp(TStream& stream, const TKeptSize& keptSize) {
+  const std::int64_t start = stream.Position();
+  const std::int64_t available = stream.Size() - start;
+  const std::uint32_t dataOffset = ReadFileHeader(stream);
+
+  BmpHeader header = ReadInfoHeader(stream);
+  CheckHeader(header);
+  ReadMasks(stream, header);
+  const std::int64_t tableStart = stream.Position() - start;
+  const std::int64_t roomBeforeData =
+      dataOffset > tableStart ? dataOffset - tableStart : (dataOffset == 0 ? -1 : 0);
+  std::vector<TColor> palette = ReadColorTable(stream, header, roomBeforeData);
+  const std::int64_t left = SeekPixelData(stream, header, start, available, dataOffset);
+
+  const TPoint full{static_cast<int>(header.Width), static_cast<int>(std::abs(header.Height))};
+  const TPoint kept = KeptSizeOf(full, keptSize);
+  PictureRows rows(full, kept, header.Height > 0);
+  ReadPixels(stream, header, palette, left, rows);
 
   DecodedBmp result;
   result.Image = rows.Take();
   result.FullSize = full;
   result.BitCount = header.BitCount;
   // Averaged down, black and white give greys.
-  result.Monochrome = kept == full && header.BitCount == 1 && palette.size() == 2 &&
-                      ((palette[0] == clBlack && palette[1] == clWhite) ||
-                       (palette[0] == clWhite && palette[1] == clBlack));
+  result.Monochrome = kept == full && IsBlackAndWhite(header, palette);
   result.Palette = std::move(palette);
   return result;
 }
