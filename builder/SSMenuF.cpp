@@ -76,6 +76,24 @@ TSSMenuForm::TSSMenuForm() {
   SetWindowState(TWindowState::wsMaximized);
   SetBounds(0, 0, 800, 560);
 
+  MakeStatusStrip();
+  MakeBackdrop();
+  MakeMenuPanel();
+  MakeMenuButtons();
+
+  Timer2 = new TTimer(this);
+  Timer2->SetInterval(1000);
+  Timer2->SetEnabled(false);
+
+  ImageBtn->SetEnabled(false);
+  SettingsBtn->SetEnabled(false);
+  ViewBtn->SetEnabled(false);
+  CompileBtn->SetEnabled(false);
+  SelectBtn->SetFocus();
+  WireEvents();
+}
+
+void TSSMenuForm::MakeStatusStrip() {
   StatusPnl = new TPanel(this);
   StatusPnl->SetHeight(18);
   StatusPnl->SetAlign(TAlign::alBottom);
@@ -94,13 +112,17 @@ TSSMenuForm::TSSMenuForm() {
   Label1 = new TLabel(Panel1);
   Label1->SetBounds(160, 1, 140, 15);
   Label1->SetCaption("None Selected");
+}
 
+void TSSMenuForm::MakeBackdrop() {
   vekTile1 = new TvekTile(this);
   vekTile1->SetAlign(TAlign::alClient);
   const TBitmap tile = BackdropTile();
   vekTile1->SetImage(&tile);
   vekTile1->SetTranColor(0x02EFEFEF);
+}
 
+void TSSMenuForm::MakeMenuPanel() {
   menuPnl = new TPanel(this);
   menuPnl->SetBounds(0, 0, 343, 336);
   menuPnl->SetColor(clTeal);
@@ -121,7 +143,9 @@ TSSMenuForm::TSSMenuForm() {
   Bevel1 = new TBevel(TitlePnl);
   Bevel1->SetBounds(0, 0, 335, 41);
   Bevel1->Shape = TBevelShape::bsFrame;
+}
 
+void TSSMenuForm::MakeMenuButtons() {
   GroupBox1 = new TGroupBox(menuPnl);
   GroupBox1->SetBounds(35, 53, 273, 172);
   const TFont big = ButtonFont(16);
@@ -142,17 +166,9 @@ TSSMenuForm::TSSMenuForm() {
   TFont quit = ButtonFont(16);
   quit.Name = "MS Sans Serif";
   QuitBtn = MakeButton(menuPnl, 96, 296, 151, 27, "&Quit", quit, 1, "");
+}
 
-  Timer2 = new TTimer(this);
-  Timer2->SetInterval(1000);
-  Timer2->SetEnabled(false);
-
-  ImageBtn->SetEnabled(false);
-  SettingsBtn->SetEnabled(false);
-  ViewBtn->SetEnabled(false);
-  CompileBtn->SetEnabled(false);
-  SelectBtn->SetFocus();
-
+void TSSMenuForm::WireEvents() {
   SelectBtn->OnClick = [this] { SelectBtnClick(); };
   ImageBtn->OnClick = [this] { ImageBtnClick(); };
   SettingsBtn->OnClick = [this] { SettingsBtnClick(); };

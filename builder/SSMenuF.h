@@ -49,6 +49,12 @@ class TSSMenuForm : public TForm {
   void Timer2Timer();
 
  private:
+  // The parts of the window, made in the order the window holds them.
+  void MakeStatusStrip();
+  void MakeBackdrop();
+  void MakeMenuPanel();
+  void MakeMenuButtons();
+  void WireEvents();
   // Runs a dialog with the menu panel hidden, and shows it again however the dialog ends.
   template <class Dialog>
   void WithMenuHidden(Dialog&& dialog);
