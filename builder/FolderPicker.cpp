@@ -2,8 +2,10 @@
 
 #include "builder/SMUtils.h"
 
-TFolderPickerForm::TFolderPickerForm(const std::string& folderCaption, int boxHeight,
-                                     int editHeight) {
+TFolderPickerForm::TFolderPickerForm(int helpContext, const std::string& folderCaption,
+                                     int boxHeight, int editHeight) {
+  // The dialog's font first: the labels are sized to their captions in it.
+  SetDialogLook(*this, helpContext, 350, 268);
   Panel1 = new TPanel(this);
   Panel1->SetColor(clTeal);
 

@@ -26,8 +26,9 @@ class TFolderPickerForm : public TForm {
   void DirectoryListBox1Click();
 
  protected:
-  // The controls in the places both dialogs have them, on a teal panel:
-  // folderCaption above the folder list; the drive box boxHeight high, the
-  // name boxes editHeight.
-  TFolderPickerForm(const std::string& folderCaption, int boxHeight, int editHeight);
+  // A dialog of the builder's look with helpContext, and the controls in the
+  // places both dialogs have them, on a teal panel: folderCaption above the
+  // folder list; the drive box boxHeight high, the name boxes editHeight.
+  TFolderPickerForm(int helpContext, const std::string& folderCaption, int boxHeight,
+                    int editHeight);
 };

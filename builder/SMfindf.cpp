@@ -52,9 +52,8 @@ std::string ShortPictureName(const std::string& longName, const std::string& fol
   return name;
 }
 
-TSMFindForm::TSMFindForm() : TFolderPickerForm("Select a Folder ", 19, 21) {
+TSMFindForm::TSMFindForm() : TFolderPickerForm(110, "Select a Folder ", 19, 21) {
   SetName("SMFindForm");
-  SetDialogLook(*this, 110, 350, 268);
 
   Panel1->SetBounds(8, 8, 337, 225);
   Panel1->BevelOuter = TBevelCut::bvNone;

@@ -10,9 +10,7 @@
 #include "base/SysUtils.h"
 #include "builder/SMUtils.h"
 
-TMakeDirForm::TMakeDirForm() : TFolderPickerForm("Create or Select a Folder ", 22, 22) {
-  SetDialogLook(*this, 70, 350, 268);
-
+TMakeDirForm::TMakeDirForm() : TFolderPickerForm(70, "Create or Select a Folder ", 22, 22) {
   Panel1->SetBounds(4, 4, 342, 228);
   Panel1->BevelOuter = TBevelCut::bvLowered;
 
