@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
   }
   RegisterPictureFormats();
   TApplication application(argc, argv);
-  ssheadF::SaverFile.Open(argv[1], argv[1]);
-  const formats::PackHead pack = ssheadF::ReadPackSettings(ssheadF::SaverFile);
+  ssheadF::TSaverFile saverFile;
+  saverFile.Open(argv[1], argv[1]);
+  const formats::PackHead pack = ssheadF::ReadPackSettings(saverFile);
   if (const auto problem = ssheadF::PackProblem(pack, argv[1])) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   ssheadF::SaverSettings = pack.Settings;
   const int seconds = std::stoi(argv[2]);
 
-  auto* form = new TSSForm(ssheadF::SaverSettings, ssheadF::SaverFile);  // owned by the application
+  auto* form = new TSSForm(ssheadF::SaverSettings, saverFile);  // owned by the application
   form->ApplySettings();
   long steps = 0;
   const auto step = form->Timer1->OnTimer;

@@ -20,7 +20,8 @@ int RunInstall(const TInstallRequest& install) {
   // A saver that cannot show its pack is not made anyone's screen saver.
   if (install.Kind == TInstallRequest::TKind::Install) {
     try {
-      ssheadF::OpenOwnPack();
+      ssheadF::TSaverFile saverFile;
+      ssheadF::OpenOwnPack(saverFile);
     } catch (const std::exception& error) {
       WriteErrorLine(error.what());
       return 1;
@@ -42,6 +43,8 @@ void TellHowToStart(const char* program) {
 
 // The show at place until the user ends it; returns the exit status.
 int RunShow(int argc, char** argv, const TShowPlace& place) {
+  // Every picture is read from it while the show runs: it outlives the window.
+  ssheadF::TSaverFile saverFile;
   TApplication application(argc, argv);
   application.Title = "Lumora screen saver";
   application.ShowIn(place);
@@ -54,12 +57,12 @@ int RunShow(int argc, char** argv, const TShowPlace& place) {
   // The pack first: the window is built on its settings. A saver that cannot
   // show its pack says so once and ends, before any window shows.
   try {
-    ssheadF::OpenOwnPack();
+    ssheadF::OpenOwnPack(saverFile);
   } catch (const std::exception& error) {
     application.ShowException(error.what());
     return 1;
   }
-  application.CreateForm(ssheadF::SSForm, ssheadF::SaverSettings, ssheadF::SaverFile);
+  application.CreateForm(ssheadF::SSForm, ssheadF::SaverSettings, saverFile);
   return application.Run();
 }
 

@@ -20,7 +20,6 @@
 namespace ssheadF {
 
 formats::SaverSettings SaverSettings;
-TSaverFile SaverFile;
 TSSForm* SSForm = nullptr;
 
 // ---- the saver file ----
@@ -141,18 +140,18 @@ std::optional<TShowPlace> ReadRunRequest(const std::vector<std::string>& argumen
   return request;
 }
 
-void OpenOwnPack() {
+void OpenOwnPack(TSaverFile& saverFile) {
   formats::PackHead pack;
   try {
     // Opened once: every picture is read from this file as it was at the start.
-    SaverFile.OpenRunningProgram();
-    pack = ReadPackSettings(SaverFile);
+    saverFile.OpenRunningProgram();
+    pack = ReadPackSettings(saverFile);
   } catch (const std::exception& error) {
-    throw Exception("The screen saver " + ExtractFileName(SaverFile.FileName()) +
+    throw Exception("The screen saver " + ExtractFileName(saverFile.FileName()) +
                     " cannot be read: " + error.what());
   }
   SaverSettings = formats::WithinDialogRanges(pack.Settings);
-  if (const auto problem = PackProblem(pack, SaverFile.FileName())) {
+  if (const auto problem = PackProblem(pack, saverFile.FileName())) {
     throw Exception(*problem);
   }
 }

@@ -72,17 +72,15 @@ std::optional<TShowPlace> ReadRunRequest(const std::vector<std::string>& argumen
 
 // The settings of the running saver, read once at start-up before its window is built.
 extern formats::SaverSettings SaverSettings;
-// The running saver's file, open from start-up to the end.
-extern TSaverFile SaverFile;
 extern TSSForm* SSForm;
 
 // Reads the settings record at PackOffset; bytes the file lacks stay zero.
 formats::PackHead ReadPackSettings(TSaverFile& saverFile);
 
-// Opens the running program's own file as SaverFile and reads its pack into
-// SaverSettings; raises an Exception that says, in words for the user, what
-// makes it unusable.
-void OpenOwnPack();
+// Opens the running program's own file as saverFile, to be kept open from
+// start-up to the end, and reads its pack into SaverSettings; raises an
+// Exception that says, in words for the user, what makes it unusable.
+void OpenOwnPack(TSaverFile& saverFile);
 
 // What makes a pack unusable, in words for the user; nothing when it can be shown.
 std::optional<std::string> PackProblem(const formats::PackHead& pack, const std::string& saverPath);

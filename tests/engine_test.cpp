@@ -61,8 +61,8 @@ class EngineTest : public ::testing::Test {
     }
     Application->MessageBoxHandler = saved_;
     FixRandomSeed(std::nullopt);
-    std::filesystem::remove(SaverFile.FileName());
-    SaverFile.Close();
+    std::filesystem::remove(saverFile_.FileName());
+    saverFile_.Close();
     ShowMouseCursor();
   }
 
@@ -74,11 +74,11 @@ class EngineTest : public ::testing::Test {
   // The saver file and its pack, read as the saver reads them before its window is built.
   void OpenSaver(const std::vector<Slot>& pictures) {
     const std::string path = WriteSaver(settings_, pictures);
-    SaverFile.Open(path, path);
+    saverFile_.Open(path, path);
     SaverSettings = settings_;
   }
   void StartShow() {
-    form_ = new TSSForm(SaverSettings, SaverFile);  // owned by the application
+    form_ = new TSSForm(SaverSettings, saverFile_);  // owned by the application
     form_->SetBounds(0, 0, 800, 600);
     form_->OnCloseQuery = [this](bool& canClose) {
       ++closeRequests_;
@@ -106,6 +106,7 @@ class EngineTest : public ::testing::Test {
   TPoint At() { return TPoint{Image().Left(), Image().Top()}; }
 
   formats::SaverSettings settings_;
+  TSaverFile saverFile_;
   TSSForm* form_ = nullptr;
   std::vector<std::string> errors_;
   int closeRequests_ = 0;
@@ -221,7 +222,7 @@ TEST_F(EngineTest, ASinglePictureIsLoadedOnce) {
   settings_.RandomSeconds = 1;
   Start({{"A.BMP", Picture(100, 50)}});
   // Cut behind the record: any further load would fail.
-  std::filesystem::resize_file(SaverFile.FileName(), formats::PackOffset);
+  std::filesystem::resize_file(saverFile_.FileName(), formats::PackOffset);
   const TPoint first = At();
   Ticks(3);
   EXPECT_TRUE(errors_.empty());

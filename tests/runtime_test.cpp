@@ -93,13 +93,14 @@ TEST(SaverWindow, DesignAndSettingsApplied) {
     std::int32_t floatSpeed;
     int interval;
   } cases[] = {{0, 990, 1000}, {1, 990, 10}, {1, 899, 101}, {2, 999, 1}};
+  TSaverFile saverFile;  // no picture is read here
   for (const auto& c : cases) {
     SaverSettings = formats::NewProjectSettings();
     SaverSettings.BackColor = 0x00336699;
     SaverSettings.FloatMode = c.floatMode;
     SaverSettings.FloatSpeed = c.floatSpeed;
     TSSForm* form = nullptr;
-    Application->CreateForm(form, SaverSettings, SaverFile);  // on the pack read before it
+    Application->CreateForm(form, SaverSettings, saverFile);  // on the pack read before it
     EXPECT_EQ(form->Caption(), "SSForm");
     EXPECT_EQ(form->BorderStyle, TBorderStyle::bsNone);
     EXPECT_EQ(form->FormStyle, TFormStyle::fsStayOnTop);
@@ -153,10 +154,11 @@ TEST(SaverWindow, PictureMessagesShowTheWholeNameWithItsNulBytes) {
       {"beyond the file", outside,
        "Picture 1 (A?B.BMP) cannot be read: it lies outside the screen saver file."},
   };
-  SaverFile.Open(path, path);
+  TSaverFile saverFile;
+  saverFile.Open(path, path);
   for (const auto& c : cases) {
     SaverSettings = c.settings;
-    auto* form = new TSSForm(SaverSettings, SaverFile);  // owned by the application
+    auto* form = new TSSForm(SaverSettings, saverFile);  // owned by the application
     form->SlideShow.PictureIndex = 1;
     try {
       form->LoadPicture();
@@ -168,7 +170,7 @@ TEST(SaverWindow, PictureMessagesShowTheWholeNameWithItsNulBytes) {
     form->Release();
     Application->ProcessMessages();
   }
-  SaverFile.Close();
+  saverFile.Close();
   std::filesystem::remove(path);
 }
 
