@@ -1,6 +1,9 @@
 #include "builder/SMUseF.h"
 
+#include <functional>
+
 #include "base/Classes.h"
+#include "base/SysUtils.h"
 #include "builder/SMUtils.h"
 #include "toolkit/Dialogs.h"
 
@@ -16,6 +19,18 @@ int AskIdleMinutes(TIdleHost host) {
   form->SpinEdit1->SetValue(DefaultIdleMinutes);
   form->SpinEdit1->SelectAll();  // the minutes offered; a number typed replaces them
   return form->ShowModal() == mrOk ? form->SpinEdit1->Value() : 0;
+}
+
+// Shows what change did, or why it did nothing.
+void ShowOutcome(const std::function<std::string()>& change) {
+  std::string done;
+  try {
+    done = change();
+  } catch (const Exception& error) {
+    MessageDlg(error.what(), TMsgDlgType::mtWarning, mbOK, SaverUseHelp);
+    return;
+  }
+  MessageDlg(done, TMsgDlgType::mtInformation, mbOK, SaverUseHelp);
 }
 
 void Use(const std::string& saverPath, const TSessionFacts& session) {
@@ -40,15 +55,11 @@ void Use(const std::string& saverPath, const TSessionFacts& session) {
     options.IdleSeconds = minutes * 60;
   }
   // With nothing to register with, the box says what to install.
-  const TUseOutcome outcome = UseAsScreenSaver(saverPath, options, session);
-  MessageDlg(outcome.Message, outcome.Done ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning,
-             mbOK, SaverUseHelp);
+  ShowOutcome([&] { return UseAsScreenSaver(saverPath, options, session); });
 }
 
 void StopUsingSaver(const std::string& saverPath, const TSessionFacts& session) {
-  const TUseOutcome outcome = StopUsing(saverPath, session);
-  MessageDlg(outcome.Message, outcome.Done ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning,
-             mbOK, SaverUseHelp);
+  ShowOutcome([&] { return StopUsing(saverPath, session); });
 }
 
 }  // namespace

@@ -513,22 +513,18 @@ std::string XScreenSaverWithoutSettings(const std::string& path) {
          "saves them, then try again.";
 }
 
-TUseOutcome Failed(const std::string& message) {
-  return TUseOutcome{false, message};
-}
-
-TUseOutcome UseWithXScreenSaver(const std::string& saver, const TUseOptions& options,
+std::string UseWithXScreenSaver(const std::string& saver, const TUseOptions& options,
                                 const TSessionFacts& session, std::vector<TRecord> records) {
   const std::string path = XScreenSaverPath(session);
   if (IsLink(path)) {
-    return Failed(path +
-                  " is a link: Lumora changes no file it leads to. Add this line to "
-                  "XScreenSaver's programs list yourself:\n" +
-                  SaverCommand(saver));
+    throw ESaverUse(path +
+                    " is a link: Lumora changes no file it leads to. Add this line to "
+                    "XScreenSaver's programs list yourself:\n" +
+                    SaverCommand(saver));
   }
   const auto was = ReadFile(path);
   if (!was) {
-    return Failed(XScreenSaverWithoutSettings(path));
+    throw ESaverUse(XScreenSaverWithoutSettings(path));
   }
   const std::vector<TRecord> own =
       Matching(records, [&](const TRecord& r) { return r.Saver == saver; });
@@ -540,7 +536,7 @@ TUseOutcome UseWithXScreenSaver(const std::string& saver, const TUseOptions& opt
                      ProgramEntryLine(ListedName(saver), ListedProgram(session, saver) + " /S"),
                      options.Select, record.Edit);
   } catch (const EXScreenSaverFile& error) {
-    return Failed(path + " is left as it is: " + error.what() + ".");
+    throw ESaverUse(path + " is left as it is: " + error.what() + ".");
   }
   MakeListLink(session, saver);
   SaveXScreenSaverFile(session, *was, now);
@@ -555,7 +551,7 @@ TUseOutcome UseWithXScreenSaver(const std::string& saver, const TUseOptions& opt
         " XScreenSaver does not run now: it shows the saver once it runs "
         "(xscreensaver --no-splash &, or at your next login).";
   }
-  return TUseOutcome{true, message};
+  return message;
 }
 
 // The idle time the tool can take: xautolock counts whole minutes, 60 at most.
@@ -563,7 +559,7 @@ int ToolIdleSeconds(TIdleHost host, int seconds) {
   return host == TIdleHost::Xautolock ? std::clamp((seconds + 59) / 60, 1, 60) * 60 : seconds;
 }
 
-TUseOutcome UseWithIdleTool(const std::string& saver, TIdleHost host, const TUseOptions& options,
+std::string UseWithIdleTool(const std::string& saver, TIdleHost host, const TUseOptions& options,
                             const TSessionFacts& session, std::vector<TRecord> records) {
   const int idle = ToolIdleSeconds(host, options.IdleSeconds);
   // One login entry: it serves one saver, whichever it was before.
@@ -609,7 +605,7 @@ TUseOutcome UseWithIdleTool(const std::string& saver, TIdleHost host, const TUse
                             : "\"" + argument + "\"");
     }
   }
-  return TUseOutcome{true, message};
+  return message;
 }
 
 }  // namespace
@@ -649,66 +645,57 @@ std::string IdleHostName(TIdleHost host) {
   return host == TIdleHost::XScreenSaver ? "XScreenSaver" : HostKey(host);
 }
 
-TUseOutcome UseAsScreenSaver(const std::string& saver, const TUseOptions& options,
+std::string UseAsScreenSaver(const std::string& saver, const TUseOptions& options,
                              const TSessionFacts& session) {
   if (const auto problem = PathProblem(saver)) {
-    return Failed("Nothing was changed: " + *problem + ".");
+    throw ESaverUse("Nothing was changed: " + *problem + ".");
   }
   const TIdleHost host = FindIdleHost(session);
   if (host == TIdleHost::None) {
-    return Failed(std::string("Nothing on this desktop starts a screen saver when the computer is "
-                              "idle, so nothing was changed. Install ") +
-                  (session.Wayland ? "swayidle"
-                                   : "xss-lock, or xscreensaver and start it (xscreensaver "
-                                     "--no-splash &, or log in again),") +
-                  " with your package manager, then try again.");
+    throw ESaverUse(
+        std::string("Nothing on this desktop starts a screen saver when the computer is "
+                    "idle, so nothing was changed. Install ") +
+        (session.Wayland ? "swayidle"
+                         : "xss-lock, or xscreensaver and start it (xscreensaver "
+                           "--no-splash &, or log in again),") +
+        " with your package manager, then try again.");
   }
-  try {
-    const std::vector<TRecord> records = ReadRecords(session);
-    return host == TIdleHost::XScreenSaver
-               ? UseWithXScreenSaver(saver, options, session, records)
-               : UseWithIdleTool(saver, host, options, session, records);
-  } catch (const Exception& error) {
-    return Failed(error.what());
-  }
+  const std::vector<TRecord> records = ReadRecords(session);
+  return host == TIdleHost::XScreenSaver ? UseWithXScreenSaver(saver, options, session, records)
+                                         : UseWithIdleTool(saver, host, options, session, records);
 }
 
-TUseOutcome StopUsing(const std::string& saver, const TSessionFacts& session) {
-  try {
-    std::vector<TRecord> records = ReadRecords(session);
-    const std::vector<TRecord> own =
-        Matching(records, [&](const TRecord& r) { return r.Saver == saver; });
-    if (own.empty()) {
-      return Failed(ExtractFileName(saver) +
+std::string StopUsing(const std::string& saver, const TSessionFacts& session) {
+  std::vector<TRecord> records = ReadRecords(session);
+  const std::vector<TRecord> own =
+      Matching(records, [&](const TRecord& r) { return r.Saver == saver; });
+  if (own.empty()) {
+    throw ESaverUse(ExtractFileName(saver) +
                     " is not in use as the screen saver: nothing to undo.");
-    }
-    std::string undone;
-    if (const auto inList =
-            Matching(own, [](const TRecord& r) { return r.Host == TIdleHost::XScreenSaver; });
-        !inList.empty()) {
-      const std::string path = XScreenSaverPath(session);
-      const auto was = ReadFile(path);
-      const std::string now = was && !IsLink(path) ? WithoutEntries(session, *was, inList) : "";
-      if (was && !IsLink(path) && now != *was) {
-        SaveXScreenSaverFile(session, *was, now);
-        undone = "its entry in " + path + " is taken out";
-      } else {
-        undone = "its entry was no longer in " + path;
-      }
-      RemoveListLink(session, saver);
-    }
-    RemoveAutostart(session, own);
-    if (undone.empty()) {
-      undone = "its login entry " + AutostartPath(session) + " is gone and " +
-               IdleHostName(own.front().Host) + " no longer starts it";
-    }
-    std::erase_if(records, [&](const TRecord& r) { return r.Saver == saver; });
-    WriteRecords(session, records);
-    return TUseOutcome{true,
-                       ExtractFileName(saver) + " is no longer your screen saver: " + undone + "."};
-  } catch (const Exception& error) {
-    return Failed(error.what());
   }
+  std::string undone;
+  if (const auto inList =
+          Matching(own, [](const TRecord& r) { return r.Host == TIdleHost::XScreenSaver; });
+      !inList.empty()) {
+    const std::string path = XScreenSaverPath(session);
+    const auto was = ReadFile(path);
+    const std::string now = was && !IsLink(path) ? WithoutEntries(session, *was, inList) : "";
+    if (was && !IsLink(path) && now != *was) {
+      SaveXScreenSaverFile(session, *was, now);
+      undone = "its entry in " + path + " is taken out";
+    } else {
+      undone = "its entry was no longer in " + path;
+    }
+    RemoveListLink(session, saver);
+  }
+  RemoveAutostart(session, own);
+  if (undone.empty()) {
+    undone = "its login entry " + AutostartPath(session) + " is gone and " +
+             IdleHostName(own.front().Host) + " no longer starts it";
+  }
+  std::erase_if(records, [&](const TRecord& r) { return r.Saver == saver; });
+  WriteRecords(session, records);
+  return ExtractFileName(saver) + " is no longer your screen saver: " + undone + ".";
 }
 
 bool InUse(const std::string& saver, const TSessionFacts& session) {

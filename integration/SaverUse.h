@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/SysUtils.h"
+
 enum class TIdleHost { None, XScreenSaver, XssLock, Xautolock, Swayidle };
 
 // What is known of the user's session.
@@ -36,17 +38,19 @@ struct TUseOptions {
   int IdleSeconds = 600;  // the autostart entry's idle time
 };
 
-struct TUseOutcome {
-  bool Done = false;
-  std::string Message;  // what was done, or why nothing was
+// Nothing was changed, and why, in the user's words.
+class ESaverUse : public Exception {
+  using Exception::Exception;
 };
 
 // Registers the saver file (an absolute path) with the session's idle host,
-// replacing what an earlier call added for the same saver.
-TUseOutcome UseAsScreenSaver(const std::string& saver, const TUseOptions& options,
+// replacing what an earlier call added for the same saver, and says what was
+// done. Raises ESaverUse, or EInOutError when a file cannot be changed.
+std::string UseAsScreenSaver(const std::string& saver, const TUseOptions& options,
                              const TSessionFacts& session);
-// Takes out what UseAsScreenSaver added for the saver, nothing else.
-TUseOutcome StopUsing(const std::string& saver, const TSessionFacts& session);
+// Takes out what UseAsScreenSaver added for the saver, nothing else, and says
+// what was undone. Raises ESaverUse, or EInOutError.
+std::string StopUsing(const std::string& saver, const TSessionFacts& session);
 // Whether the saver is registered now.
 bool InUse(const std::string& saver, const TSessionFacts& session);
 
