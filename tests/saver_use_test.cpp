@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "integration/IdleTools.h"
 #include "integration/SaverUse.h"
 #include "integration/XScreenSaverFile.h"
 
