@@ -28,11 +28,11 @@ struct TUseOptions {
 
 // Registers the saver file (an absolute path) with the session's idle host,
 // replacing what an earlier call added for the same saver, and says what was
-// done. Raises ESaverUse, or EInOutError when a file cannot be changed.
+// done. Raises ESaverUse, or another Exception where a change failed.
 std::string UseAsScreenSaver(const std::string& saver, const TUseOptions& options,
                              const TSessionFacts& session);
 // Takes out what UseAsScreenSaver added for the saver, nothing else, and says
-// what was undone. Raises ESaverUse, or EInOutError.
+// what was undone. Raises ESaverUse, or another Exception where a change failed.
 std::string StopUsing(const std::string& saver, const TSessionFacts& session);
 // Whether the saver is registered now. Raises EInOutError.
 bool InUse(const std::string& saver, const TSessionFacts& session);
