@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/ScopeExit.h"
 #include "base/SysUtils.h"
 
 // ---- TStream ----
@@ -619,5 +621,87 @@ void TUntypedFile::LinkAs(const std::string& fileName) {
 void TUntypedFile::SetMode(unsigned mode) {
   if (fchmod(OpenFd(), static_cast<mode_t>(mode)) != 0) {
     throw Failed("given its permissions", errno, Access::Write);
+  }
+}
+
+// ---- whole files ----
+
+namespace {
+
+EInOutError FileError(const std::string& fileName, const std::string& doing, int error) {
+  return EInOutError(InOutCodeFromErrno(error), "the file " + fileName + " cannot be " + doing,
+                     ReasonFromErrno(error));
+}
+
+// The folder there already counts as made; a file in its place does not.
+void MakeDirUnlessThere(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0755) == 0) {
+    return;
+  }
+  const int error = errno;
+  struct stat info {};
+  const bool there = stat(folder.c_str(), &info) == 0;
+  if (error == EEXIST && there && S_ISDIR(info.st_mode)) {
+    return;
+  }
+  throw EInOutError(InOutCodeFromErrno(error == EEXIST ? ENOTDIR : error),
+                    "the folder " + folder + " cannot be made",
+                    error == EEXIST ? "it is a file, not a folder" : ReasonFromErrno(error));
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileText(const std::string& fileName) {
+  const FileDescriptor fd = OpenFile(fileName, O_RDONLY);
+  if (!fd.Valid()) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) {
+      return std::nullopt;
+    }
+    throw FileError(fileName, "read", error);
+  }
+  std::string text;
+  std::array<char, 8192> block{};
+  while (true) {
+    const std::int64_t n = ReadFd(fd.Get(), block.data(), block.size());
+    if (n < 0) {
+      throw FileError(fileName, "read", errno);
+    }
+    if (n == 0) {
+      return text;
+    }
+    text.append(block.data(), static_cast<std::size_t>(n));
+  }
+}
+
+// Put in place the way LinkAs puts a temporary file in place, but on plain
+// descriptors: every saver file carries this for --install, and the untyped
+// file's error texts would make each one larger.
+void ReplaceFileText(const std::string& fileName, const std::string& text) {
+  struct stat old {};
+  const bool replacing = stat(fileName.c_str(), &old) == 0;
+  const std::string partName = PartNameOf(fileName);
+  FileDescriptor part = CreateExclusive(partName);
+  bool placed = false;
+  const ScopeExit dropPart([&] {
+    if (!placed) {
+      unlink(partName.c_str());
+    }
+  });
+  const auto size = static_cast<std::int64_t>(text.size());
+  if (!part.Valid() || WriteFd(part.Get(), text.data(), size) != size ||
+      (replacing && fchmod(part.Get(), old.st_mode & 07777) != 0) || fsync(part.Get()) != 0 ||
+      !part.Close() || std::rename(partName.c_str(), fileName.c_str()) != 0) {
+    throw FileError(fileName, "written", errno);
+  }
+  placed = true;
+}
+
+void CreateDirWithParents(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    MakeDirUnlessThere(folder.substr(0, slash));
+    if (slash == std::string::npos) {
+      return;
+    }
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,20 @@ bool TrySetCurrentDir(const std::string& folder);
 bool CreateDir(const std::string& folder);
 // The running program's own file (program parameter 0).
 std::string ProgramFileName();
+
+// Whole files, by exactly the names given: other programs read these files by
+// those names too, so no name that differs in case stands in.
+// The file's bytes; nothing when there is no file of that name. Raises
+// EInOutError when there is one that cannot be read.
+std::optional<std::string> ReadFileText(const std::string& fileName);
+// Makes text the whole of the file at once: a reader sees the old file or the
+// new one, never a part, and a failed write leaves the old one. The new file
+// keeps the old one's permission bits; a link of that name is replaced, not
+// followed. Raises EInOutError.
+void ReplaceFileText(const std::string& fileName, const std::string& text);
+// Makes the folder and those of its parents that are missing. Raises
+// EInOutError naming the first folder that could not be made.
+void CreateDirWithParents(const std::string& folder);
 
 // The run-time library's untyped file: every failure raises EInOutError.
 class TUntypedFile {

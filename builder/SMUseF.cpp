@@ -1,7 +1,11 @@
 #include "builder/SMUseF.h"
 
+#include <functional>
+
 #include "base/Classes.h"
+#include "base/SysUtils.h"
 #include "builder/SMUtils.h"
+#include "integration/SaverUse.h"
 #include "toolkit/Dialogs.h"
 
 namespace {
@@ -11,11 +15,22 @@ constexpr int DefaultIdleMinutes = 10;
 
 // The minutes chosen, or 0 when the user cancelled.
 int AskIdleMinutes(TIdleHost host) {
-  const auto form = MakeForm<TSMUseForm>();
-  form->SetIdleHost(host);
+  const auto form = MakeForm<TSMUseForm>(host);
   form->SpinEdit1->SetValue(DefaultIdleMinutes);
   form->SpinEdit1->SelectAll();  // the minutes offered; a number typed replaces them
   return form->ShowModal() == mrOk ? form->SpinEdit1->Value() : 0;
+}
+
+// Shows what change did, or why it did nothing.
+void ShowOutcome(const std::function<std::string()>& change) {
+  std::string done;
+  try {
+    done = change();
+  } catch (const Exception& error) {
+    MessageDlg(error.what(), TMsgDlgType::mtWarning, mbOK, SaverUseHelp);
+    return;
+  }
+  MessageDlg(done, TMsgDlgType::mtInformation, mbOK, SaverUseHelp);
 }
 
 void Use(const std::string& saverPath, const TSessionFacts& session) {
@@ -40,20 +55,16 @@ void Use(const std::string& saverPath, const TSessionFacts& session) {
     options.IdleSeconds = minutes * 60;
   }
   // With nothing to register with, the box says what to install.
-  const TUseOutcome outcome = UseAsScreenSaver(saverPath, options, session);
-  MessageDlg(outcome.Message, outcome.Done ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning,
-             mbOK, SaverUseHelp);
+  ShowOutcome([&] { return UseAsScreenSaver(saverPath, options, session); });
 }
 
 void StopUsingSaver(const std::string& saverPath, const TSessionFacts& session) {
-  const TUseOutcome outcome = StopUsing(saverPath, session);
-  MessageDlg(outcome.Message, outcome.Done ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning,
-             mbOK, SaverUseHelp);
+  ShowOutcome([&] { return StopUsing(saverPath, session); });
 }
 
 }  // namespace
 
-TSMUseForm::TSMUseForm() {
+TSMUseForm::TSMUseForm(TIdleHost host) {
   SetName("SMUseForm");
   SetDialogLook(*this, SaverUseHelp, 330, 118);
   SetCaption("Use as Screen Saver");
@@ -66,7 +77,7 @@ TSMUseForm::TSMUseForm() {
   SpinEdit1->Font.Color = clBlack;
   SpinEdit1->ApplyFont();
   Label2 = MakeDialogLabel(this, 256, 20, "minutes");
-  Label3 = MakeDialogLabel(this, 16, 48, "without use.");
+  Label3 = MakeDialogLabel(this, 16, 48, "without use (through " + IdleHostName(host) + ").");
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetBounds(72, 82, 75, 25);
   BitBtn1->SetKind(TBitBtnKind::bkOK);
@@ -74,10 +85,6 @@ TSMUseForm::TSMUseForm() {
   BitBtn2->SetBounds(184, 82, 75, 25);
   BitBtn2->SetKind(TBitBtnKind::bkCancel);
   SpinEdit1->SetFocus();  // its field, which takes the keys, not the frame around it
-}
-
-void TSMUseForm::SetIdleHost(TIdleHost host) {
-  Label3->SetCaption("without use (through " + IdleHostName(host) + ").");
 }
 
 bool SaverInUse(const std::string& saverPath) {

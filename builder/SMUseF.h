@@ -4,16 +4,15 @@
 
 #include <string>
 
-#include "integration/SaverUse.h"
+#include "integration/IdleTools.h"
 #include "qt/Forms.h"
 #include "qt/StdCtrls.h"
 
 // Asks after how many minutes without use an idle tool starts the saver.
 class TSMUseForm : public TForm {
  public:
-  TSMUseForm();
-  // Names the tool that will start the saver.
-  void SetIdleHost(TIdleHost host);
+  // host: the tool that will start the saver, named in the dialog.
+  explicit TSMUseForm(TIdleHost host);
 
   TLabel* Label1;
   TSpinEdit* SpinEdit1;

@@ -6,53 +6,33 @@
 // saver's --install and --uninstall run this same code.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
-enum class TIdleHost { None, XScreenSaver, XssLock, Xautolock, Swayidle };
+#include "base/SysUtils.h"
+#include "integration/IdleTools.h"
+#include "integration/Session.h"
 
-// What is known of the user's session.
-struct TSessionFacts {
-  std::string Home;        // the user's home folder
-  std::string ConfigHome;  // the user's configuration folder (~/.config)
-  bool Wayland = false;    // a Wayland session (else X11)
-  bool Graphical = false;  // a desktop to start an idle tool on now
-  bool XScreenSaverRunning = false;
-  // Whether a program of that name is on the PATH.
-  std::function<bool(const std::string&)> Installed;
+// Nothing was changed, and why, in the user's words.
+class ESaverUse : public Exception {
+  using Exception::Exception;
 };
-
-// The session this process runs in: the environment, the PATH, the processes.
-TSessionFacts CurrentSession();
 
 // What would run the saver: XScreenSaver where its daemon runs, or where its
 // settings file is and the session is X11; else the idle tool installed.
 TIdleHost FindIdleHost(const TSessionFacts& session);
-std::string IdleHostName(TIdleHost host);
 
 struct TUseOptions {
   bool Select = false;    // XScreenSaver: show this saver only
   int IdleSeconds = 600;  // the autostart entry's idle time
 };
 
-struct TUseOutcome {
-  bool Done = false;
-  std::string Message;  // what was done, or why nothing was
-};
-
 // Registers the saver file (an absolute path) with the session's idle host,
-// replacing what an earlier call added for the same saver.
-TUseOutcome UseAsScreenSaver(const std::string& saver, const TUseOptions& options,
+// replacing what an earlier call added for the same saver, and says what was
+// done. Raises ESaverUse, or another Exception where a change failed.
+std::string UseAsScreenSaver(const std::string& saver, const TUseOptions& options,
                              const TSessionFacts& session);
-// Takes out what UseAsScreenSaver added for the saver, nothing else.
-TUseOutcome StopUsing(const std::string& saver, const TSessionFacts& session);
-// Whether the saver is registered now.
+// Takes out what UseAsScreenSaver added for the saver, nothing else, and says
+// what was undone. Raises ESaverUse, or another Exception where a change failed.
+std::string StopUsing(const std::string& saver, const TSessionFacts& session);
+// Whether the saver is registered now. Raises EInOutError.
 bool InUse(const std::string& saver, const TSessionFacts& session);
-
-// text as one word for sh, in single quotes where it needs any.
-std::string ShellQuoted(const std::string& text);
-// The command line as a desktop entry's Exec value (quoted and escaped).
-std::string DesktopExec(const std::vector<std::string>& arguments);
-// The command line an idle tool's autostart entry runs.
-std::vector<std::string> IdleToolCommand(TIdleHost host, const std::string& saver, int idleSeconds);

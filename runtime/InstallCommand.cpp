@@ -65,13 +65,15 @@ int RunInstallRequest(const TInstallRequest& request, const std::string& saverPa
     WriteErrorLine(name + ": " + request.Problem + "\n" + Usage(name));
     return 2;
   }
-  const TUseOutcome outcome = request.Kind == TInstallRequest::TKind::Install
-                                  ? UseAsScreenSaver(saverPath, request.Options, session)
-                                  : StopUsing(saverPath, session);
-  if (outcome.Done) {
-    std::printf("%s\n", outcome.Message.c_str());
-    return 0;
+  std::string done;
+  try {
+    done = request.Kind == TInstallRequest::TKind::Install
+               ? UseAsScreenSaver(saverPath, request.Options, session)
+               : StopUsing(saverPath, session);
+  } catch (const Exception& error) {
+    WriteErrorLine(name + ": " + error.what());
+    return 1;
   }
-  WriteErrorLine(name + ": " + outcome.Message);
-  return 1;
+  std::printf("%s\n", done.c_str());
+  return 0;
 }

@@ -2,9 +2,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "base/Classes.h"
@@ -192,6 +195,107 @@ TEST_F(FilesTest, UntypedFileErrorsStartWithTheRunTimeLibrarysTextAndSayWhichFil
   EXPECT_EQ(InOutErrorText(4), "Too many open files");
   EXPECT_EQ(InOutErrorText(3), "Invalid filename");
   EXPECT_EQ(InOutErrorText(32), "I/O error 32");
+}
+
+// The message of the EInOutError that call raises; a failure when it raises none.
+std::string InOutErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& error) {
+    return error.Message();
+  }
+  return "";
+}
+
+TEST_F(FilesTest, WholeFilesAreReadByTheirExactNamesAndAMissingOneIsNoError) {
+  std::vector<std::uint8_t> bytes(20000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i % 251);  // NULs too, and more than one read's worth
+  }
+  Write("big.txt", bytes);
+  EXPECT_EQ(ReadFileText(Path("big.txt")), std::string(bytes.begin(), bytes.end()));
+  // Other programs read the file by that name: another case does not stand in.
+  EXPECT_EQ(ReadFileText(Path("BIG.TXT")), std::nullopt);
+  EXPECT_EQ(ReadFileText(Path("missing.txt")), std::nullopt);
+  EXPECT_EQ(ReadFileText(Path("big.txt/under")), std::nullopt);
+
+  Write("secret.txt", {1});
+  std::filesystem::permissions(Path("secret.txt"), std::filesystem::perms::owner_read);
+  const testing_files::AsOrdinaryUser user;
+  EXPECT_EQ(InOutErrorOf([&] { ReadFileText(dir_.string()); }),
+            "File access denied: the file " + dir_.string() + " cannot be read (it is a folder)");
+  EXPECT_EQ(
+      InOutErrorOf([&] { ReadFileText(Path("secret.txt")); }),
+      "File access denied: the file " + Path("secret.txt") + " cannot be read (permission denied)");
+}
+
+TEST_F(FilesTest, AReplacedFileIsTheOldOneOrTheNewOneAndKeepsItsMode) {
+  namespace fs = std::filesystem;
+  ReplaceFileText(Path("new.txt"), "new");
+  EXPECT_EQ(ReadFileText(Path("new.txt")), "new");
+
+  Write("kept.txt", {'o', 'l', 'd'});
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(Path("kept.txt"), mode);
+  ReplaceFileText(Path("kept.txt"), "");
+  EXPECT_EQ(ReadFileText(Path("kept.txt")), "");
+  EXPECT_EQ(fs::status(Path("kept.txt")).permissions(), mode);
+
+  // A link of that name is replaced; the file it led to stays as it was.
+  Write("target.txt", {'t'});
+  fs::create_symlink(Path("target.txt"), Path("link.txt"));
+  ReplaceFileText(Path("link.txt"), "mine");
+  EXPECT_FALSE(fs::is_symlink(Path("link.txt")));
+  EXPECT_EQ(ReadFileText(Path("link.txt")), "mine");
+  EXPECT_EQ(ReadFileText(Path("target.txt")), "t");
+
+  // Where it cannot be put in place, the old one stays whole and nothing is left beside it.
+  fs::create_directories(dir_ / "RO");
+  Write("RO/old.txt", {'o'});
+  fs::permissions(dir_ / "RO", fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  {
+    const testing_files::AsOrdinaryUser user;
+    EXPECT_EQ(InOutErrorOf([&] { ReplaceFileText(Path("RO/old.txt"), "new"); }),
+              "File access denied: the file " + Path("RO/old.txt") +
+                  " cannot be written (permission denied)");
+  }
+  EXPECT_EQ(ReadFileText(Path("RO/old.txt")), "o");
+  fs::permissions(dir_ / "RO", fs::perms::owner_all);
+  fs::create_directories(dir_ / "folder" / "in");
+  EXPECT_EQ(
+      InOutErrorOf([&] { ReplaceFileText(Path("folder"), "new"); }),
+      "File access denied: the file " + Path("folder") + " cannot be written (it is a folder)");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+    names.push_back(entry.path().lexically_relative(dir_).string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"RO", "RO/old.txt", "folder", "folder/in", "kept.txt",
+                                             "link.txt", "new.txt", "target.txt"}));
+}
+
+TEST_F(FilesTest, FoldersAreMadeWithTheirParents) {
+  namespace fs = std::filesystem;
+  CreateDirWithParents(Path("a/b/c"));
+  CreateDirWithParents(Path("a/b/c/"));  // there already
+  EXPECT_TRUE(fs::is_directory(Path("a/b/c")));
+
+  // The first folder that cannot be made is named.
+  Write("file", {1});
+  EXPECT_EQ(InOutErrorOf([&] { CreateDirWithParents(Path("file/sub")); }),
+            "File not found: the folder " + Path("file") +
+                " cannot be made (it is a file, not a folder)");
+  fs::permissions(Path("a"), fs::perms::owner_read | fs::perms::owner_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  {
+    const testing_files::AsOrdinaryUser user;
+    EXPECT_EQ(
+        InOutErrorOf([&] { CreateDirWithParents(Path("a/new/deeper")); }),
+        "File access denied: the folder " + Path("a/new") + " cannot be made (permission denied)");
+  }
+  fs::permissions(Path("a"), fs::perms::owner_all);
 }
 
 TEST(MemoryStream, ReadsWritesAndSeeks) {

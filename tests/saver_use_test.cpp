@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "integration/IdleTools.h"
 #include "integration/SaverUse.h"
 #include "integration/XScreenSaverFile.h"
 
@@ -63,6 +65,16 @@ std::vector<std::string> Added(const std::string& before, const std::string& aft
     }
   }
   return added;
+}
+
+// Why change did nothing; a failure when it did something.
+std::string Refusal(const std::function<std::string()>& change) {
+  try {
+    ADD_FAILURE() << "done: " << change();
+  } catch (const ESaverUse& refusal) {
+    return refusal.what();
+  }
+  return "";
 }
 
 struct TListCase {
@@ -174,11 +186,10 @@ TEST_F(SaverUseHome, XScreenSaverGetsTheLineOnceAndLosesItExactly) {
   Write(settings, Settings);
   session_.XScreenSaverRunning = true;
   const std::string saver = Saver("Blüten.SCR");
-  ASSERT_TRUE(UseAsScreenSaver(saver, {}, session_).Done);
+  UseAsScreenSaver(saver, {}, session_);
   const std::string first = Read(settings);
-  const TUseOutcome again = UseAsScreenSaver(saver, TUseOptions{true, 600}, session_);
-  ASSERT_TRUE(again.Done) << again.Message;
-  EXPECT_NE(again.Message.find("the only one"), std::string::npos);
+  const std::string again = UseAsScreenSaver(saver, TUseOptions{true, 600}, session_);
+  EXPECT_NE(again.find("the only one"), std::string::npos) << again;
   const std::string now = Read(settings);
   // XScreenSaver's settings program breaks its lines at blanks, quoted or
   // not: the list names the saver by a link of a plain name.
@@ -197,18 +208,18 @@ TEST_F(SaverUseHome, XScreenSaverGetsTheLineOnceAndLosesItExactly) {
   EXPECT_EQ(Read(settings + ".lumora-backup"), first);  // the file as it was before
   EXPECT_TRUE(InUse(saver, session_));
 
-  const TUseOutcome stopped = StopUsing(saver, session_);
-  ASSERT_TRUE(stopped.Done) << stopped.Message;
+  StopUsing(saver, session_);
   EXPECT_EQ(Read(settings), Settings);
   EXPECT_FALSE(InUse(saver, session_));
   EXPECT_FALSE(fs::exists(home_ + "/.config/lumora"));
-  EXPECT_FALSE(StopUsing(saver, session_).Done);
+  EXPECT_NE(Refusal([&] { return StopUsing(saver, session_); }).find("nothing to undo"),
+            std::string::npos);
 
   // A line the user took out meanwhile is not reported as taken out.
-  ASSERT_TRUE(UseAsScreenSaver(Saver("Bob's.SCR"), {}, session_).Done);
+  UseAsScreenSaver(Saver("Bob's.SCR"), {}, session_);
   Write(settings, Settings);
-  const TUseOutcome gone = StopUsing(Saver("Bob's.SCR"), session_);
-  EXPECT_NE(gone.Message.find("no longer in"), std::string::npos) << gone.Message;
+  const std::string gone = StopUsing(Saver("Bob's.SCR"), session_);
+  EXPECT_NE(gone.find("no longer in"), std::string::npos) << gone;
   EXPECT_FALSE(fs::exists(home_ + "/.config/lumora"));
 }
 
@@ -231,9 +242,8 @@ TEST_F(SaverUseHome, LeavesWhatItCannotChangeSafelyAsItIs) {
     if (!c.text.empty()) {
       Write(settings, c.text);
     }
-    const TUseOutcome outcome = UseAsScreenSaver(c.saver, {}, session_);
-    EXPECT_FALSE(outcome.Done);
-    EXPECT_NE(outcome.Message.find(c.says), std::string::npos) << outcome.Message;
+    const std::string refusal = Refusal([&] { return UseAsScreenSaver(c.saver, {}, session_); });
+    EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
     EXPECT_EQ(c.text.empty() ? !fs::exists(settings) : Read(settings) == c.text, true);
     EXPECT_FALSE(fs::exists(home_ + "/.config"));
   }
@@ -241,17 +251,16 @@ TEST_F(SaverUseHome, LeavesWhatItCannotChangeSafelyAsItIs) {
   Write(home_ + "/elsewhere", Settings);
   fs::remove(settings);
   fs::create_symlink(home_ + "/elsewhere", settings);
-  EXPECT_FALSE(UseAsScreenSaver(Saver("S.SCR"), {}, session_).Done);
+  EXPECT_NE(Refusal([&] { return UseAsScreenSaver(Saver("S.SCR"), {}, session_); }).find("link"),
+            std::string::npos);
   EXPECT_EQ(Read(home_ + "/elsewhere"), Settings);
 }
 
 TEST_F(SaverUseHome, NamesThePackageWhenNothingCanRunIt) {
-  const TUseOutcome x11 = UseAsScreenSaver(Saver("S.SCR"), {}, session_);
-  EXPECT_FALSE(x11.Done);
-  EXPECT_NE(x11.Message.find("xss-lock, or xscreensaver and start it"), std::string::npos);
+  const auto use = [&] { return UseAsScreenSaver(Saver("S.SCR"), {}, session_); };
+  EXPECT_NE(Refusal(use).find("xss-lock, or xscreensaver and start it"), std::string::npos);
   session_.Wayland = true;
-  EXPECT_NE(UseAsScreenSaver(Saver("S.SCR"), {}, session_).Message.find("swayidle"),
-            std::string::npos);
+  EXPECT_NE(Refusal(use).find("swayidle"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(home_));
 }
 
@@ -271,18 +280,17 @@ TEST_F(SaverUseHome, OneLoginEntryServesTheLastSaverUsed) {
     SCOPED_TRACE(c.tool);
     installed_ = c.tool;
     session_.Wayland = c.wayland;
-    ASSERT_TRUE(UseAsScreenSaver(Saver("Other.SCR"), {}, session_).Done);
-    const TUseOutcome used = UseAsScreenSaver(Saver("A b.SCR"), TUseOptions{false, 300}, session_);
-    ASSERT_TRUE(used.Done) << used.Message;
-    EXPECT_NE(used.Message.find("5 minutes"), std::string::npos);
+    UseAsScreenSaver(Saver("Other.SCR"), {}, session_);
+    const std::string used = UseAsScreenSaver(Saver("A b.SCR"), TUseOptions{false, 300}, session_);
+    EXPECT_NE(used.find("5 minutes"), std::string::npos);
     // sway reads no login entries: the line for its config comes along.
-    EXPECT_EQ(used.Message.find("exec swayidle timeout 300 \"'" + Saver("A b.SCR") + "' /S\"") !=
+    EXPECT_EQ(used.find("exec swayidle timeout 300 \"'" + Saver("A b.SCR") + "' /S\"") !=
                   std::string::npos,
               c.wayland)
-        << used.Message;
+        << used;
     EXPECT_NE(Read(entry).find(c.exec + "\n"), std::string::npos) << Read(entry);
     EXPECT_FALSE(InUse(Saver("Other.SCR"), session_));
-    ASSERT_TRUE(StopUsing(Saver("A b.SCR"), session_).Done);
+    StopUsing(Saver("A b.SCR"), session_);
     EXPECT_FALSE(fs::exists(entry));
   }
 }
