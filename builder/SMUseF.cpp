@@ -88,7 +88,13 @@ TSMUseForm::TSMUseForm(TIdleHost host) {
 }
 
 bool SaverInUse(const std::string& saverPath) {
-  return InUse(saverPath, CurrentSession());
+  try {
+    return InUse(saverPath, CurrentSession());
+  } catch (const Exception&) {
+    // A record that cannot be read names no saver: the compile's message
+    // still shows, and the button says what reading it again finds.
+    return false;
+  }
 }
 
 std::string SaverUseCaption(bool inUse) {

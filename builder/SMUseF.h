@@ -22,7 +22,8 @@ class TSMUseForm : public TForm {
   TBitBtn* BitBtn2;
 };
 
-// Whether the saver at saverPath is the desktop's screen saver now.
+// Whether the saver at saverPath is the desktop's screen saver now; false
+// where the record of that cannot be read.
 bool SaverInUse(const std::string& saverPath);
 // The caption of the compile box's button: it offers to stop using the
 // saver when it is in use.

@@ -294,6 +294,11 @@ TEST_F(CompilerTest, TheCompileBoxMakesTheSaverTheScreenSaverAndStopsUsingIt) {
   EXPECT_TRUE(boxes_.empty());
   EXPECT_FALSE(fs::exists(home / ".config/autostart"));
   Application->ModalFormHandler = nullptr;
+
+  // A record that cannot be read (a folder in its place) names no saver: the
+  // compile box still shows, offering Use.
+  fs::create_directories(home / ".config/lumora/screen-saver-use");
+  EXPECT_EQ(SaverUseCaption(SaverInUse(saver)), "&Use as Screen Saver");
 }
 
 TEST_F(CompilerTest, OnlyTheProjectFoldersOwnRegularFilesGoIntoASaver) {
