@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "base/ScopeExit.h"
@@ -333,8 +334,10 @@ int FileDescriptor::Release() {
   return fd;
 }
 
-bool FileDescriptor::Close() {
-  return fd_ < 0 || close(Release()) == 0;
+void FileDescriptor::Close() {
+  if (fd_ >= 0 && close(Release()) != 0) {
+    throw std::system_error(errno, std::generic_category());
+  }
 }
 
 namespace {
@@ -525,8 +528,10 @@ void TUntypedFile::Flush() {
 void TUntypedFile::Close() {
   OpenFd();
   DropPartName();
-  if (!fd_.Close()) {
-    throw Failed("written", errno, Access::Write);
+  try {
+    fd_.Close();
+  } catch (const std::system_error& error) {
+    throw Failed("written", error.code().value(), Access::Write);
   }
 }
 
@@ -690,8 +695,15 @@ void ReplaceFileText(const std::string& fileName, const std::string& text) {
   });
   const auto size = static_cast<std::int64_t>(text.size());
   if (!part.Valid() || WriteFd(part.Get(), text.data(), size) != size ||
-      (replacing && fchmod(part.Get(), old.st_mode & 07777) != 0) || fsync(part.Get()) != 0 ||
-      !part.Close() || std::rename(partName.c_str(), fileName.c_str()) != 0) {
+      (replacing && fchmod(part.Get(), old.st_mode & 07777) != 0) || fsync(part.Get()) != 0) {
+    throw FileError(fileName, "written", errno);
+  }
+  try {
+    part.Close();
+  } catch (const std::system_error& error) {
+    throw FileError(fileName, "written", error.code().value());
+  }
+  if (std::rename(partName.c_str(), fileName.c_str()) != 0) {
     throw FileError(fileName, "written", errno);
   }
   placed = true;

@@ -70,8 +70,9 @@ class FileDescriptor {
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
   int Release();
-  // Closes now; false (errno set) when the system reports an error on closing.
-  bool Close();
+  // Closes now. Raises std::system_error with the system's error number when
+  // closing reports one (what was written may not have reached the disk).
+  void Close();
 
  private:
   int fd_ = -1;
