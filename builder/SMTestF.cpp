@@ -5,7 +5,6 @@
 #include "builder/ProjectFile.h"
 #include "builder/SMUtils.h"
 #include "formats/SaverSettings.h"
-#include "runtime/FullScreenForm.h"
 #include "toolkit/Windows.h"
 
 TSMTestForm::TSMTestForm(const std::string& graphicName, TColor backColor)
@@ -22,7 +21,7 @@ TSMTestForm::TSMTestForm(const std::string& graphicName, TColor backColor)
   EnhImage1 = new TEnhImage(Panel1);
   EnhImage1->SetAutoSize(true);
 
-  WireFullScreenEvents(*this, {Panel1, EnhImage1});
+  WireEvents(*this, {Panel1, EnhImage1});
 }
 
 void TSMTestForm::FormCreate() {
@@ -76,18 +75,6 @@ void TSMTestForm::FormActivate() {
 
 void TSMTestForm::FormClose(TCloseAction&) {
   ShowMouseCursor();
-}
-
-void TSMTestForm::FormKeyDown(Word&, TShiftState) {
-  SetModalResult(mrCancel);
-}
-
-void TSMTestForm::FormKeyPress(char&) {
-  SetModalResult(mrCancel);
-}
-
-void TSMTestForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
-  SetModalResult(mrCancel);
 }
 
 bool LoadViewedPicture(const std::string& name, TPoint box, TJPEGBitmap& jpeg, TBitmap& bmp) {

@@ -8,8 +8,9 @@
 #include "imaging/EnhImage.h"
 #include "qt/ExtCtrls.h"
 #include "qt/Forms.h"
+#include "runtime/FullScreenForm.h"
 
-class TSMTestForm : public TForm {
+class TSMTestForm : public TForm, public TFullScreenHandlers {
  public:
   // Shows the file graphicName on backColor.
   TSMTestForm(const std::string& graphicName, TColor backColor);
@@ -22,17 +23,17 @@ class TSMTestForm : public TForm {
   TBitmap BmpPicture;
   bool IsJpeg = false;
 
-  void FormCreate();
-  void FormActivate();
-  void FormClose(TCloseAction& action);
-  void FormKeyDown(Word& key, TShiftState shift);
-  void FormKeyPress(char& key);
-  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void FormCreate() override;
+  void FormActivate() override;
+  void FormClose(TCloseAction& action) override;
 
   // The loaded picture: JpegPicture or BmpPicture.
   const TBitmap& Picture() const;
 
  private:
+  // Cancel: the view was only looked at.
+  void EndShow() override { SetModalResult(mrCancel); }
+
   TColor backColor_;
 };
 

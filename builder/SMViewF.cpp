@@ -5,7 +5,6 @@
 #include "builder/SMTestF.h"
 #include "builder/SMUtils.h"
 #include "formats/SaverSettings.h"
-#include "runtime/FullScreenForm.h"
 #include "toolkit/Windows.h"
 
 TSMViewForm::TSMViewForm(const std::string& projectFile, const formats::SaverSettings& settings)
@@ -15,7 +14,7 @@ TSMViewForm::TSMViewForm(const std::string& projectFile, const formats::SaverSet
   // Keys end the preview wherever the focus is.
   KeyPreview = true;
 
-  WireFullScreenEvents(*this, {Panel1, EnhImage1});
+  WireEvents(*this, {Panel1, EnhImage1});
 }
 
 std::string TSMViewForm::SlotName(std::int32_t index) const {
@@ -94,18 +93,6 @@ void TSMViewForm::LoadPicture() {
 
 void TSMViewForm::FormClose(TCloseAction&) {
   ShowMouseCursor();
-}
-
-void TSMViewForm::FormKeyDown(Word&, TShiftState) {
-  SetModalResult(mrOk);
-}
-
-void TSMViewForm::FormKeyPress(char&) {
-  SetModalResult(mrOk);
-}
-
-void TSMViewForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
-  SetModalResult(mrOk);
 }
 
 void PreviewSaver() {

@@ -6,9 +6,10 @@
 
 #include "base/JPEGBitmap.h"
 #include "base/Types.h"
+#include "runtime/FullScreenForm.h"
 #include "runtime/ShowWindow.h"
 
-class TSMViewForm : public TShowWindow {
+class TSMViewForm : public TShowWindow, public TFullScreenHandlers {
  public:
   // Shows the project of projectFile (in the current folder) on settings.
   TSMViewForm(const std::string& projectFile, const formats::SaverSettings& settings);
@@ -18,12 +19,9 @@ class TSMViewForm : public TShowWindow {
   TBitmap BmpPicture;
   bool IsJpeg = false;  // the kind of the picture being shown
 
-  void FormCreate();
-  void FormActivate();
-  void FormClose(TCloseAction& action);
-  void FormKeyDown(Word& key, TShiftState shift);
-  void FormKeyPress(char& key);
-  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void FormCreate() override;
+  void FormActivate() override;
+  void FormClose(TCloseAction& action) override;
 
   // True when the file of every used slot is there; else says which is not.
   bool CheckGraphics();
@@ -31,6 +29,7 @@ class TSMViewForm : public TShowWindow {
   void LoadPicture() override;
 
  private:
+  void EndShow() override { SetModalResult(mrOk); }
   // The name in slot index of the settings shown.
   std::string SlotName(std::int32_t index) const;
   // Says the file is gone and ends the preview.

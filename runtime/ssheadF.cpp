@@ -14,7 +14,6 @@
 #include "base/JPEGBitmap.h"
 #include "base/ScopeExit.h"
 #include "base/SysUtils.h"
-#include "runtime/FullScreenForm.h"
 #include "toolkit/Windows.h"
 
 namespace ssheadF {
@@ -192,7 +191,7 @@ TSSForm::TSSForm(const formats::SaverSettings& settings, formats::PackSource& sa
   SetCaption("SSForm");
   KeyPreview = false;
 
-  WireFullScreenEvents(*this);
+  WireEvents(*this);
   OnMouseMove = [this](TShiftState shift, int x, int y) { FormMouseMove(shift, x, y); };
 }
 
@@ -335,18 +334,6 @@ void TSSForm::RestorePicture(std::int32_t index) {
 void TSSForm::FormClose(TCloseAction& action) {
   ShowMouseCursor();
   action = TCloseAction::caFree;
-}
-
-void TSSForm::FormKeyDown(Word&, TShiftState) {
-  Close();
-}
-
-void TSSForm::FormKeyPress(char&) {
-  Close();
-}
-
-void TSSForm::FormMouseDown(TMouseButton, TShiftState, int, int) {
-  Close();
 }
 
 // Only a clear movement ends the show: 13 pixels or more in both directions from

@@ -10,20 +10,18 @@
 #include "base/Classes.h"
 #include "formats/Pack.h"
 #include "formats/SaverSettings.h"
+#include "runtime/FullScreenForm.h"
 #include "runtime/ShowWindow.h"
 #include "toolkit/WindowSystem.h"
 
-class TSSForm : public TShowWindow {
+class TSSForm : public TShowWindow, public TFullScreenHandlers {
  public:
   // Shows the pack of settings, whose pictures it reads from saverFile.
   TSSForm(const formats::SaverSettings& settings, formats::PackSource& saverFile);
 
-  void FormCreate();
-  void FormActivate();
-  void FormClose(TCloseAction& action);
-  void FormKeyDown(Word& key, TShiftState shift);
-  void FormKeyPress(char& key);
-  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void FormCreate() override;
+  void FormActivate() override;
+  void FormClose(TCloseAction& action) override;
   void FormMouseMove(TShiftState shift, int x, int y);
   // Reads the show's slot PictureIndex from the running file and puts it at a random place.
   void LoadPicture() override;
@@ -32,6 +30,8 @@ class TSSForm : public TShowWindow {
   std::int32_t LastMouseY = -1;
 
  private:
+  // The show ends with its window, and the program with it.
+  void EndShow() override { Close(); }
   void RestorePicture(std::int32_t index);
 
   formats::PackSource& saverFile_;
