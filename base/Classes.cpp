@@ -213,15 +213,6 @@ bool TrySetCurrentDir(const std::string& folder) {
   return !folder.empty() && chdir(ResolveFileName(folder).c_str()) == 0;
 }
 
-bool CreateDir(const std::string& folder) {
-  std::string path = folder;
-  while (path.size() > 1 && path.back() == '/') {
-    path.pop_back();
-  }
-  // A folder whose name differs only in case is the one meant: none is made beside it.
-  return !path.empty() && !PathExists(ResolveFileName(path)) && mkdir(path.c_str(), 0755) == 0;
-}
-
 std::string ExpandFileName(const std::string& fileName) {
   if (!fileName.empty() && fileName.front() == '/') {
     return fileName;

@@ -110,8 +110,6 @@ void SetCurrentDir(const std::string& folder);
 // The error for a folder that cannot be entered, from the system's error number.
 EInOutError FolderOpenError(const std::string& folder, int error);
 bool TrySetCurrentDir(const std::string& folder);
-// One level: the parent must exist. False when the folder was not made.
-bool CreateDir(const std::string& folder);
 // The running program's own file (program parameter 0).
 std::string ProgramFileName();
 

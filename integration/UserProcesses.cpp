@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -114,7 +113,9 @@ void StartDetached(const std::vector<std::string>& arguments) {
   argv.push_back(nullptr);
   const pid_t child = fork();
   if (child < 0) {
-    throw EInOutError(errno, "cannot start " + arguments[0], std::strerror(errno));
+    const int error = errno;
+    throw EInOutError(InOutCodeFromErrno(error), "cannot start " + arguments[0],
+                      ReasonFromErrno(error));
   }
   if (child == 0) {
     setsid();

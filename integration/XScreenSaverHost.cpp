@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "base/Classes.h"
 #include "base/SysUtils.h"
@@ -107,7 +106,9 @@ void MakeListLink(const TSessionFacts& session, const std::string& saver) {
   CreateDirWithParents(ListLinkFolder(session));
   unlink(link.c_str());
   if (symlink(saver.c_str(), link.c_str()) != 0) {
-    throw EInOutError(errno, "cannot make the link " + link, std::strerror(errno));
+    const int error = errno;
+    throw EInOutError(InOutCodeFromErrno(error), "cannot make the link " + link,
+                      ReasonFromErrno(error));
   }
 }
 
