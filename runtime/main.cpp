@@ -11,6 +11,7 @@
 #include "base/SysUtils.h"
 #include "platform/Backend.h"
 #include "runtime/InstallCommand.h"
+#include "runtime/WhenIdle.h"
 #include "runtime/ssheadF.h"
 
 namespace {
@@ -28,6 +29,23 @@ int RunInstall(const TInstallRequest& install) {
     }
   }
   return RunInstallRequest(install, ProgramFileName(), CurrentSession());
+}
+
+// --when-idle TIME; returns the exit status.
+int RunWhenIdleCommand(const std::vector<std::string>& arguments, const std::string& program) {
+  const std::string name = ExtractFileName(program);
+  const auto idleTime = ReadIdleTime(arguments);
+  if (!idleTime) {
+    WriteErrorLine(name + ": --when-idle takes a time: whole minutes from 1 to 1440, or seconds " +
+                   "followed by s (30s)\nusage: " + name + " --when-idle MINUTES");
+    return 2;
+  }
+  try {
+    return RunWhenIdle(*idleTime, ProgramFileName(), program);
+  } catch (const std::exception& error) {
+    WriteErrorLine(name + ": " + error.what());
+    return 1;
+  }
 }
 
 // Someone at a terminal learns how to start it; a desktop asking for a
@@ -74,6 +92,9 @@ int main(int argc, char** argv) {
   if (const TInstallRequest install = ReadInstallRequest(arguments);
       install.Kind != TInstallRequest::TKind::None) {
     return RunInstall(install);
+  }
+  if (AsksWhenIdle(arguments)) {
+    return RunWhenIdleCommand(arguments, argc > 0 ? argv[0] : "NAME.SCR");
   }
   const std::optional<TShowPlace> place =
       ssheadF::ReadRunRequest(arguments, std::getenv("XSCREENSAVER_WINDOW"));

@@ -1,0 +1,37 @@
+#include "native/IdleMonitors.h"
+
+#include "x11/IdleMonitor.h"
+
+namespace {
+
+const TIdleMonitorEntry* const IdleMonitors[] = {&X11IdleMonitor};
+
+}  // namespace
+
+std::unique_ptr<TIdleMonitor> OpenIdleMonitor() {
+  return OpenIdleMonitor(IdleMonitors);
+}
+
+std::string IdleMonitorsTried() {
+  return IdleMonitorsTried(IdleMonitors);
+}
+
+std::unique_ptr<TIdleMonitor> OpenIdleMonitor(TIdleMonitorTable monitors) {
+  for (const TIdleMonitorEntry* monitor : monitors) {
+    if (monitor->Serves()) {
+      if (auto opened = monitor->Open()) {
+        return opened;
+      }
+    }
+  }
+  return nullptr;
+}
+
+std::string IdleMonitorsTried(TIdleMonitorTable monitors) {
+  std::string tried;
+  for (const TIdleMonitorEntry* monitor : monitors) {
+    tried += (tried.empty() ? "" : ", ") + std::string(monitor->Title) +
+             (monitor->Serves() ? " is not there" : " does not serve this session");
+  }
+  return tried;
+}
