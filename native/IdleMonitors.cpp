@@ -1,10 +1,12 @@
 #include "native/IdleMonitors.h"
 
+#include "wayland/IdleMonitor.h"
 #include "x11/IdleMonitor.h"
 
 namespace {
 
-const TIdleMonitorEntry* const IdleMonitors[] = {&X11IdleMonitor};
+// Each serves one kind of session: the first that serves and opens is it.
+const TIdleMonitorEntry* const IdleMonitors[] = {&WaylandIdleMonitor, &X11IdleMonitor};
 
 }  // namespace
 

@@ -26,6 +26,8 @@
 
 #include <wayland-client-protocol.h>
 
+#include <ext-idle-notify-v1-client.h>
+#include <kde-idle-client.h>
 #include <wlr-layer-shell-unstable-v1-client.h>
 #include <xdg-output-unstable-v1-client.h>
 #include <xdg-shell-client.h>
@@ -53,6 +55,10 @@ struct TProxyEnd {
   void operator()(zxdg_output_v1* p) const { zxdg_output_v1_destroy(p); }
   void operator()(zwlr_layer_shell_v1* p) const { EndSince(p, 3, zwlr_layer_shell_v1_destroy); }
   void operator()(zwlr_layer_surface_v1* p) const { zwlr_layer_surface_v1_destroy(p); }
+  void operator()(ext_idle_notifier_v1* p) const { ext_idle_notifier_v1_destroy(p); }
+  void operator()(ext_idle_notification_v1* p) const { ext_idle_notification_v1_destroy(p); }
+  void operator()(org_kde_kwin_idle* p) const { wl_proxy_destroy(reinterpret_cast<wl_proxy*>(p)); }
+  void operator()(org_kde_kwin_idle_timeout* p) const { org_kde_kwin_idle_timeout_release(p); }
 
  private:
   template <class T>
