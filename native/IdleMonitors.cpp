@@ -1,12 +1,15 @@
 #include "native/IdleMonitors.h"
 
+#include "gnome/IdleMonitor.h"
 #include "wayland/IdleMonitor.h"
 #include "x11/IdleMonitor.h"
 
 namespace {
 
-// Each serves one kind of session: the first that serves and opens is it.
-const TIdleMonitorEntry* const IdleMonitors[] = {&WaylandIdleMonitor, &X11IdleMonitor};
+// The first that serves the session and opens is it: GNOME's service first,
+// as it knows the session manager's inhibitors, on Wayland and X11 alike.
+const TIdleMonitorEntry* const IdleMonitors[] = {&GnomeIdleMonitor, &WaylandIdleMonitor,
+                                                 &X11IdleMonitor};
 
 }  // namespace
 

@@ -361,6 +361,71 @@ output_shot() {
   sway_run grim -o "$1" - >"$2"
 }
 
+# ---- GNOME's compositor: mutter without a screen of its own ----
+
+# start_mutter SIZE...: mutter on its headless backend with one virtual monitor
+# per size (WIDTHxHEIGHT), on a session bus of its own, as an unprivileged user
+# with a runtime folder of its own. mutter_run and mutter_start run clients in
+# its session (its Wayland display and its bus).
+start_mutter() {
+  chmod 755 "$WORK"
+  install -d -m 700 -o nobody -g nogroup "$WORK/wl-runtime"
+  install -d -m 755 -o nobody -g nogroup "$WORK/home"
+  install -m 666 /dev/null "$WORK/bus"
+  local monitors=() size
+  for size in "$@"; do monitors+=(--virtual-monitor "$size"); done
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" PATH=/usr/bin:/bin \
+    dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' "$WORK/bus" \
+    mutter --wayland --headless --no-x11 "${monitors[@]}" >"$WORK/mutter.log" 2>&1 &
+  local session=$!
+  CHILD_PIDS+=("$session")
+  wait_until 30 "mutter did not start: $(tail -3 "$WORK/mutter.log")" mutter_up
+  # mutter's own process: its end is the session's (the bus goes with it).
+  MUTTER_PID=$(pgrep -P "$session" -x mutter)
+  CHILD_PIDS+=("$MUTTER_PID")
+}
+
+mutter_up() {
+  [ -s "$WORK/bus" ] && [ -S "$WORK/wl-runtime/wayland-0" ] &&
+    mutter_run gdbus call --session --dest org.gnome.Mutter.IdleMonitor \
+      --object-path /org/gnome/Mutter/IdleMonitor/Core \
+      --method org.gnome.Mutter.IdleMonitor.GetIdletime >/dev/null 2>&1
+}
+
+# mutter_run COMMAND...: runs it as mutter's user, in mutter's session.
+mutter_run() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WAYLAND_DISPLAY=wayland-0 \
+    DBUS_SESSION_BUS_ADDRESS="$(cat "$WORK/bus")" PATH=/usr/bin:/bin "$@"
+}
+
+# mutter_start COMMAND...: mutter_run in the background; its pid in STARTED_PID.
+mutter_start() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WAYLAND_DISPLAY=wayland-0 \
+    DBUS_SESSION_BUS_ADDRESS="$(cat "$WORK/bus")" PATH=/usr/bin:/bin "$@" &
+  STARTED_PID=$!
+  CHILD_PIDS+=("$STARTED_PID")
+}
+
+# start_mutter_keys: a remote-desktop session of mutter's that types the keys
+# written to $WORK/keys (one X keysym a line); mutter_key KEYSYM types one.
+start_mutter_keys() {
+  install -m 755 "$BIN/mutter_keys" "$WORK/mutter_keys"
+  mkfifo -m 666 "$WORK/keys"
+  install -m 666 /dev/null "$WORK/keys.out"
+  mutter_start sh -c "exec '$WORK/mutter_keys' <'$WORK/keys' >'$WORK/keys.out'"
+  exec {MUTTER_KEYS_FD}>"$WORK/keys"
+  wait_until 10 "mutter's remote-desktop session did not start" grep -q ready "$WORK/keys.out"
+  # Its keyboard comes with its first key: a Shift, so that the seat has a
+  # keyboard before the clients that want one start, as on a desktop.
+  mutter_key 0xffe1
+}
+mutter_key() {
+  echo "$1" >&"$MUTTER_KEYS_FD"
+}
+
 # ---- a kiosk compositor without the layer shell: cage ----
 
 # start_cage COMMAND...: cage on the headless backend (one 1280x720 output)

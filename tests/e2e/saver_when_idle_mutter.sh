@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The saver as its own idle watcher on GNOME's compositor, mutter, with two
+# monitors: NAME.SCR --when-idle learns the idle time from mutter's idle
+# monitor on the session bus and shows on the compositor itself; a key ends
+# the show, which comes again after the next idle time; while GNOME's session
+# manager says idle is inhibited it stays away; SIGTERM and the session's end
+# end the watcher with status 0.
+source "$(dirname "$0")/lib.sh"
+start_mutter 800x600 1024x768
+start_mutter_keys
+install -m 755 "$BIN/session_inhibitor" "$WORK/session_inhibitor"
+
+"$BIN/make_pack" bmp "$WORK/A.BMP" 40 30 ff0000
+make_saver "$WORK/H.SCR" color=00996633 "$WORK/A.BMP"
+chmod 755 "$WORK/H.SCR"
+
+show_pid=""
+showing() {
+  show_pid=$(pgrep -f "^$WORK/H.SCR /S" | head -1 || true)
+  [ -n "$show_pid" ]
+}
+not_showing() { ! showing; }
+# The keyboard given to a show (the Wayland library's log of what the
+# compositor said); mutter gives none to a window mapped just after a key.
+shows_with_keyboard=0
+keyboard_taken() {
+  [ "$(grep -c 'wl_keyboard@[0-9]*\.enter' "$WORK/watcher.err")" -gt "$shows_with_keyboard" ]
+}
+# Escape typed at the show once it has the keyboard.
+escape_at_show() {
+  wait_until 10 "the show did not get the keyboard" keyboard_taken
+  shows_with_keyboard=$((shows_with_keyboard + 1))
+  mutter_key 0xff1b
+  wait_until 10 "a key did not end the show" not_showing
+}
+
+install -m 666 /dev/null "$WORK/watcher.err"
+mutter_start sh -c "WAYLAND_DEBUG=client exec '$WORK/H.SCR' --when-idle 2s 2>'$WORK/watcher.err'"
+watcher=$STARTED_PID
+started=$(date +%s%N)
+wait_until 20 "the watcher did not start the saver" showing
+took=$((($(date +%s%N) - started) / 1000000))
+[ "$took" -ge 1500 ] || fail "the saver showed after ${took} ms, before 2 s without input"
+grep -q libwayland-client "/proc/$show_pid/maps" || fail "the show is not on the compositor itself"
+echo "ok: the saver showed on mutter after 2 s without input (${took} ms)"
+
+escape_at_show
+kill -0 "$watcher" 2>/dev/null || fail "the watcher ended with the show"
+wait_until 20 "the saver did not show again after the next 2 s" showing
+escape_at_show
+echo "ok: a key ended it, and it showed again after the next 2 s"
+
+# GNOME's session manager with an inhibitor held (a video that plays).
+install -m 666 /dev/null "$WORK/inhibitor.out"
+mutter_start sh -c "exec '$WORK/session_inhibitor' >'$WORK/inhibitor.out'"
+inhibitor=$STARTED_PID
+wait_until 10 "the stand-in session manager did not start" grep -q ready "$WORK/inhibitor.out"
+sleep 5
+not_showing || fail "the saver showed while the session manager inhibited idle"
+kill "$inhibitor"
+wait_until 20 "the saver did not show once the inhibitor went" showing
+escape_at_show
+echo "ok: no show while idle was inhibited, the show after"
+
+kill -TERM "$watcher"
+wait_for_exit "$watcher" 5
+[ "$EXIT_STATUS" -eq 0 ] || fail "SIGTERM ended the watcher with status $EXIT_STATUS"
+echo "ok: SIGTERM ended the watcher with status 0"
+
+mutter_start "$WORK/H.SCR" --when-idle 60
+watcher=$STARTED_PID
+sleep 0.5
+kill "$MUTTER_PID"
+wait_for_exit "$watcher" 10
+[ "$EXIT_STATUS" -eq 0 ] || fail "the session's end ended the watcher with status $EXIT_STATUS"
+echo "ok: the watcher ended with the session, status 0"
