@@ -20,16 +20,18 @@ showing() {
   [ -n "$show_pid" ]
 }
 not_showing() { ! showing; }
-# The keyboard given to a show (the Wayland library's log of what the
-# compositor said); mutter gives none to a window mapped just after a key.
-shows_with_keyboard=0
+# The keyboard given to the show now running (the Wayland library's log of
+# what the compositor said, after the last show let its keyboard go); mutter
+# gives none to a window mapped just after a key, and may move it from one
+# monitor's window to the other's.
 keyboard_taken() {
-  [ "$(grep -c 'wl_keyboard@[0-9]*\.enter' "$WORK/watcher.err")" -gt "$shows_with_keyboard" ]
+  awk '/wl_keyboard@[0-9]+\.release\(\)/ { entered = 0 }
+       /wl_keyboard@[0-9]+\.enter\(/ { entered = 1 }
+       END { exit !entered }' "$WORK/watcher.err"
 }
 # Escape typed at the show once it has the keyboard.
 escape_at_show() {
   wait_until 10 "the show did not get the keyboard" keyboard_taken
-  shows_with_keyboard=$((shows_with_keyboard + 1))
   mutter_key 0xff1b
   wait_until 10 "a key did not end the show" not_showing
 }
