@@ -14,8 +14,8 @@ constexpr int SaverUseHelp = 310;
 constexpr int DefaultIdleMinutes = 10;
 
 // The minutes chosen, or 0 when the user cancelled.
-int AskIdleMinutes(TIdleHost host) {
-  const auto form = MakeForm<TSMUseForm>(host);
+int AskIdleMinutes() {
+  const auto form = MakeForm<TSMUseForm>();
   form->SpinEdit1->SetValue(DefaultIdleMinutes);
   form->SpinEdit1->SelectAll();  // the minutes offered; a number typed replaces them
   return form->ShowModal() == mrOk ? form->SpinEdit1->Value() : 0;
@@ -35,7 +35,7 @@ void ShowOutcome(const std::function<std::string()>& change) {
 
 void Use(const std::string& saverPath, const TSessionFacts& session) {
   TUseOptions options;
-  const TIdleHost host = FindIdleHost(session);
+  const TIdleHost host = FindIdleHost(session, saverPath);
   // Without its settings file there is nothing to ask: the box says what to do.
   if (host == TIdleHost::XScreenSaver && FileExists(session.Home + "/.xscreensaver")) {
     const TModalResult answer =
@@ -48,7 +48,7 @@ void Use(const std::string& saverPath, const TSessionFacts& session) {
     }
     options.Select = answer == mrYes;
   } else if (host != TIdleHost::None) {
-    const int minutes = AskIdleMinutes(host);
+    const int minutes = AskIdleMinutes();
     if (minutes == 0) {
       return;
     }
@@ -64,7 +64,7 @@ void StopUsingSaver(const std::string& saverPath, const TSessionFacts& session) 
 
 }  // namespace
 
-TSMUseForm::TSMUseForm(TIdleHost host) {
+TSMUseForm::TSMUseForm() {
   SetName("SMUseForm");
   SetDialogLook(*this, SaverUseHelp, 330, 118);
   SetCaption("Use as Screen Saver");
@@ -77,7 +77,7 @@ TSMUseForm::TSMUseForm(TIdleHost host) {
   SpinEdit1->Font.Color = clBlack;
   SpinEdit1->ApplyFont();
   Label2 = MakeDialogLabel(this, 256, 20, "minutes");
-  Label3 = MakeDialogLabel(this, 16, 48, "without use (through " + IdleHostName(host) + ").");
+  Label3 = MakeDialogLabel(this, 16, 48, "without use.");
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetBounds(72, 82, 75, 25);
   BitBtn1->SetKind(TBitBtnKind::bkOK);

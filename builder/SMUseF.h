@@ -4,15 +4,13 @@
 
 #include <string>
 
-#include "integration/IdleTools.h"
 #include "qt/Forms.h"
 #include "qt/StdCtrls.h"
 
-// Asks after how many minutes without use an idle tool starts the saver.
+// Asks after how many minutes without use the saver starts.
 class TSMUseForm : public TForm {
  public:
-  // host: the tool that will start the saver, named in the dialog.
-  explicit TSMUseForm(TIdleHost host);
+  TSMUseForm();
 
   TLabel* Label1;
   TSpinEdit* SpinEdit1;

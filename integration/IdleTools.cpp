@@ -13,10 +13,9 @@ struct THostProgram {
   const char* Program;
 };
 constexpr THostProgram HostPrograms[] = {
-    {TIdleHost::XScreenSaver, "xscreensaver"},
-    {TIdleHost::XssLock, "xss-lock"},
-    {TIdleHost::Xautolock, "xautolock"},
-    {TIdleHost::Swayidle, "swayidle"},
+    {TIdleHost::XScreenSaver, "xscreensaver"}, {TIdleHost::XssLock, "xss-lock"},
+    {TIdleHost::Xautolock, "xautolock"},       {TIdleHost::Swayidle, "swayidle"},
+    {TIdleHost::Watcher, "when-idle"},
 };
 
 }  // namespace
@@ -40,7 +39,14 @@ TIdleHost HostOfProgram(const std::string& program) {
 }
 
 std::string IdleHostName(TIdleHost host) {
-  return host == TIdleHost::XScreenSaver ? "XScreenSaver" : HostProgram(host);
+  switch (host) {
+    case TIdleHost::XScreenSaver:
+      return "XScreenSaver";
+    case TIdleHost::Watcher:
+      return "the screen saver itself";
+    default:
+      return HostProgram(host);
+  }
 }
 
 bool IsIdleTool(TIdleHost host) {
@@ -88,55 +94,26 @@ std::string DesktopExec(const std::vector<std::string>& arguments) {
   return escaped;
 }
 
-std::string SwayExecLine(const std::vector<std::string>& arguments) {
-  std::string line = "exec";
-  for (const std::string& argument : arguments) {
-    const bool plain = ShellQuoted(argument) == argument;
-    line += " " + (plain || argument.find_first_of("\"$`\\!") != std::string::npos
-                       ? ShellQuoted(argument)
-                       : "\"" + argument + "\"");
-  }
-  return line;
-}
-
-int ToolIdleSeconds(TIdleHost host, int seconds) {
-  return host == TIdleHost::Xautolock ? std::clamp((seconds + 59) / 60, 1, 60) * 60 : seconds;
-}
-
 std::string MinutesText(int seconds) {
   const int minutes = (seconds + 59) / 60;
   return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
 }
 
-std::vector<std::string> IdleToolCommand(TIdleHost host, const std::string& saver,
-                                         int idleSeconds) {
-  const std::string seconds = std::to_string(idleSeconds);
-  switch (host) {
-    case TIdleHost::XssLock:
-      // xss-lock follows the X server's own screen-saver timer. xset comes
-      // in another package than xss-lock: without it the timer stays as it
-      // is, and xss-lock must start all the same.
-      return {"sh", "-c", "xset s " + seconds + "; exec xss-lock -- " + SaverCommand(saver)};
-    case TIdleHost::Xautolock:
-      return {"xautolock", "-time", std::to_string(ToolIdleSeconds(host, idleSeconds) / 60),
-              "-locker", SaverCommand(saver)};
-    case TIdleHost::Swayidle:
-      return {"swayidle", "timeout", seconds, SaverCommand(saver)};
-    default:
-      return {};
-  }
+std::vector<std::string> WatcherCommand(const std::string& program, int idleSeconds) {
+  const std::string time =
+      idleSeconds % 60 == 0 ? std::to_string(idleSeconds / 60) : std::to_string(idleSeconds) + "s";
+  return {program, "--when-idle", time};
 }
 
-std::string DesktopEntry(const std::string& saver, TIdleHost host, int idleSeconds) {
+std::string DesktopEntry(const std::string& saver, const std::string& program, int idleSeconds) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Lumora screen saver\n"
          "Comment=Shows the screen saver " +
-         ExtractFileName(saver) + " after " + MinutesText(idleSeconds) + " without use (through " +
-         IdleHostName(host) +
-         ")\n"
+         ExtractFileName(saver) + " after " + MinutesText(idleSeconds) +
+         " without use\n"
          "Exec=" +
-         DesktopExec(IdleToolCommand(host, saver, idleSeconds)) +
+         DesktopExec(WatcherCommand(program, idleSeconds)) +
          "\n"
          "NoDisplay=true\n"
          "X-GNOME-Autostart-enabled=true\n";

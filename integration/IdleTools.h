@@ -1,20 +1,24 @@
-// The idle hosts, and the command lines by which the idle tools start a saver
-// after a time without use: quoted for the shell and for the login entry that
-// runs them, and that login entry's text.
+// The idle hosts: what starts a saver when the computer is idle. Today that
+// is XScreenSaver or the saver itself (--when-idle, from a login entry);
+// earlier versions wrote login entries for xss-lock, xautolock and swayidle,
+// which are still known so that they can be taken out. Also the command line
+// of the login entry and that entry's text.
 #pragma once
 
 #include <string>
 #include <vector>
 
-enum class TIdleHost { None, XScreenSaver, XssLock, Xautolock, Swayidle };
+enum class TIdleHost { None, XScreenSaver, XssLock, Xautolock, Swayidle, Watcher };
 
-// The host's program, as its processes and the record name it ("none" for None).
+// The host's name in the record ("none" for None); for the idle tools, their
+// program as their processes name it.
 std::string HostProgram(TIdleHost host);
-// The host whose program that is; None for any other.
+// The host of that record name or program; None for any other.
 TIdleHost HostOfProgram(const std::string& program);
 // The host's name for the user.
 std::string IdleHostName(TIdleHost host);
-// An idle tool, started by a login entry (XScreenSaver is not one).
+// Started by a login entry: the saver's own watcher, or an earlier version's
+// idle tool (XScreenSaver is none).
 bool IsIdleTool(TIdleHost host);
 
 // text as one word for sh, in single quotes where it needs any.
@@ -23,14 +27,11 @@ std::string ShellQuoted(const std::string& text);
 std::string SaverCommand(const std::string& saver);
 // The command line as a desktop entry's Exec value (quoted and escaped).
 std::string DesktopExec(const std::vector<std::string>& arguments);
-// The command line as an exec line of sway's config file.
-std::string SwayExecLine(const std::vector<std::string>& arguments);
 
-// The idle time the tool can take: xautolock counts whole minutes, 60 at most.
-int ToolIdleSeconds(TIdleHost host, int seconds);
 // The idle time for the user, in whole minutes: "5 minutes".
 std::string MinutesText(int seconds);
-// The command line an idle tool's autostart entry runs.
-std::vector<std::string> IdleToolCommand(TIdleHost host, const std::string& saver, int idleSeconds);
-// The login entry (a desktop entry) that starts the tool with the saver.
-std::string DesktopEntry(const std::string& saver, TIdleHost host, int idleSeconds);
+// The command line by which the saver (named by program) waits for idle
+// time itself: whole minutes as minutes, else seconds.
+std::vector<std::string> WatcherCommand(const std::string& program, int idleSeconds);
+// The login entry (a desktop entry) that starts the saver's watcher.
+std::string DesktopEntry(const std::string& saver, const std::string& program, int idleSeconds);

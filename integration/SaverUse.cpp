@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Classes.h"
+#include "integration/SaverLink.h"
 #include "integration/UseRecord.h"
 #include "integration/UserProcesses.h"
 #include "integration/XScreenSaverFile.h"
@@ -43,13 +44,28 @@ std::optional<std::string> PathProblem(const std::string& saver) {
 }
 
 std::string NoIdleHost(const TSessionFacts& session) {
-  return std::string(
-             "Nothing on this desktop starts a screen saver when the computer is idle, so "
-             "nothing was changed. Install ") +
-         (session.Wayland ? "swayidle"
-                          : "xss-lock, or xscreensaver and start it (xscreensaver --no-splash &, "
-                            "or log in again),") +
-         " with your package manager, then try again.";
+  return session.Wayland
+             ? "This desktop does not tell programs when it is idle (it offers neither the "
+               "ext-idle-notify protocol nor GNOME's idle monitor), so the screen saver cannot "
+               "start by itself and nothing was changed. Desktops such as GNOME, KDE Plasma and "
+               "sway tell it."
+             : "This X server does not tell programs when it is idle (it lacks the "
+               "MIT-SCREEN-SAVER extension), so nothing was changed. Install xscreensaver with "
+               "your package manager and start it (xscreensaver --no-splash &, or log in "
+               "again), then try again.";
+}
+
+// Desktops that start login entries themselves; sway, i3 and other window
+// managers need a helper for that.
+bool StartsLoginEntries(const TSessionFacts& session) {
+  static const char* const Starting[] = {"GNOME",  "KDE",    "XFCE",         "MATE",  "X-Cinnamon",
+                                         "LXQt",   "LXDE",   "Budgie",       "Unity", "Pantheon",
+                                         "Deepin", "COSMIC", "Enlightenment"};
+  const std::vector<std::string> desktops = SplitString(session.Desktop, ':');
+  return std::any_of(desktops.begin(), desktops.end(), [](const std::string& desktop) {
+    return std::any_of(std::begin(Starting), std::end(Starting),
+                       [&](const char* known) { return desktop == known; });
+  });
 }
 
 std::string XScreenSaverWithoutSettings(const std::string& path) {
@@ -91,16 +107,26 @@ std::string TakeOutOfXScreenSaverList(const TSessionFacts& session, const std::s
   return undone;
 }
 
-// Takes the login entry away, and ends the idle tools it started.
+// Whether the login entry starts the saver: by its link, or quoted in an
+// earlier version's idle tool command.
+bool EntryRuns(const std::string& entry, const TSessionFacts& session, const std::string& saver) {
+  return entry.find(DesktopExec({SaverLink(session, saver)})) != std::string::npos ||
+         entry.find(ShellQuoted(saver)) != std::string::npos;
+}
+
+// Takes the login entry away, and ends the watchers and tools it started.
 void RemoveAutostart(const TSessionFacts& session, const std::vector<TUseRecord>& records) {
   for (const TUseRecord& r : records) {
     if (IsIdleTool(r.Host)) {
       const auto entry = ReadFileText(AutostartPath(session));
-      if (entry && entry->find(ShellQuoted(r.Saver)) != std::string::npos) {
+      if (entry && EntryRuns(*entry, session, r.Saver)) {
         unlink(AutostartPath(session).c_str());
         rmdir(AutostartFolder(session).c_str());  // only when nothing else is in it
       }
-      StopIdleTools(r.Saver);
+      StopIdleTools(r.Saver, SaverLink(session, r.Saver));
+      if (r.Host == TIdleHost::Watcher) {
+        RemoveSaverLink(session, r.Saver);
+      }
     }
   }
 }
@@ -152,54 +178,59 @@ std::string UseWithXScreenSaver(const std::string& saver, const TUseOptions& opt
   return message;
 }
 
-std::string UseWithIdleTool(const std::string& saver, TIdleHost host, const TUseOptions& options,
-                            const TSessionFacts& session, std::vector<TUseRecord> records) {
-  const int idle = ToolIdleSeconds(host, options.IdleSeconds);
+std::string UseWithWatcher(const std::string& saver, const TUseOptions& options,
+                           const TSessionFacts& session, std::vector<TUseRecord> records) {
   // One login entry: it serves one saver, whichever it was before.
   const std::vector<TUseRecord> replaced = Matching(
       records, [&](const TUseRecord& r) { return r.Saver == saver || IsIdleTool(r.Host); });
   RemoveAutostart(session, replaced);
   TakeOutOfXScreenSaverList(session, saver, replaced);
+  // The entry names the saver by a plain-named link: its own path may hold
+  // what a program reading the entry could misread.
+  MakeSaverLink(session, saver);
+  const std::string link = SaverLink(session, saver);
   CreateDirWithParents(AutostartFolder(session));
-  ReplaceFileText(AutostartPath(session), DesktopEntry(saver, host, idle));
+  ReplaceFileText(AutostartPath(session), DesktopEntry(saver, link, options.IdleSeconds));
   std::erase_if(records, [&](const TUseRecord& r) {
     return std::any_of(replaced.begin(), replaced.end(), [&](const TUseRecord& old) {
       return old.Saver == r.Saver && old.Host == r.Host;
     });
   });
-  records.push_back(TUseRecord{saver, host, {}});
+  records.push_back(TUseRecord{saver, TIdleHost::Watcher, {}});
   WriteUseRecords(session, records);
+  const std::vector<std::string> command = WatcherCommand(link, options.IdleSeconds);
   // Over a remote shell there is no desktop to start it on now.
   if (session.Graphical) {
-    StartDetached(IdleToolCommand(host, saver, idle));
+    StartDetached(command);
   }
   std::string message =
-      ExtractFileName(saver) + " now starts after " + MinutesText(idle) + " without use, through " +
-      IdleHostName(host) + ": " +
+      ExtractFileName(saver) + " now starts after " + MinutesText(options.IdleSeconds) +
+      " without use: " +
       (session.Graphical ? "from now on, and at every login (" : "from your next login on (") +
-      AutostartPath(session) + ").";
-  if (host == TIdleHost::Swayidle) {
+      AutostartPath(session) +
+      "). It keeps away while a program keeps the screen on, as a video "
+      "player does.";
+  if (!StartsLoginEntries(session)) {
     message +=
-        " sway starts login entries only through a helper such as dex; without one, put "
-        "this line into sway's config file:\n" +
-        SwayExecLine(IdleToolCommand(host, saver, idle));
+        " If your desktop starts no login entries (sway, i3 and other window managers start "
+        "them only through a helper such as dex), add this command to its start-up commands:\n" +
+        command[0] + " " + command[1] + " " + command[2];
   }
   return message;
 }
 
 }  // namespace
 
-TIdleHost FindIdleHost(const TSessionFacts& session) {
+TIdleHost FindIdleHost(const TSessionFacts& session, const std::string& saver) {
   if (session.XScreenSaverRunning || (XScreenSaverSettingsExist(session) && !session.Wayland)) {
     return TIdleHost::XScreenSaver;
   }
-  if (session.Wayland) {
-    return session.Installed("swayidle") ? TIdleHost::Swayidle : TIdleHost::None;
+  // Over a remote shell there is no session to ask: the login entry serves
+  // the next login, where the watcher says so if it cannot work.
+  if (!session.Graphical) {
+    return TIdleHost::Watcher;
   }
-  if (session.Installed("xss-lock")) {
-    return TIdleHost::XssLock;
-  }
-  return session.Installed("xautolock") ? TIdleHost::Xautolock : TIdleHost::None;
+  return session.SaverWatchesIdle(saver) ? TIdleHost::Watcher : TIdleHost::None;
 }
 
 std::string UseAsScreenSaver(const std::string& saver, const TUseOptions& options,
@@ -207,13 +238,13 @@ std::string UseAsScreenSaver(const std::string& saver, const TUseOptions& option
   if (const auto problem = PathProblem(saver)) {
     throw ESaverUse("Nothing was changed: " + *problem + ".");
   }
-  const TIdleHost host = FindIdleHost(session);
+  const TIdleHost host = FindIdleHost(session, saver);
   if (host == TIdleHost::None) {
     throw ESaverUse(NoIdleHost(session));
   }
   const std::vector<TUseRecord> records = ReadUseRecords(session);
   return host == TIdleHost::XScreenSaver ? UseWithXScreenSaver(saver, options, session, records)
-                                         : UseWithIdleTool(saver, host, options, session, records);
+                                         : UseWithWatcher(saver, options, session, records);
 }
 
 std::string StopUsing(const std::string& saver, const TSessionFacts& session) {
@@ -228,10 +259,13 @@ std::string StopUsing(const std::string& saver, const TSessionFacts& session) {
   RemoveAutostart(session, own);
   if (undone.empty()) {
     undone = "its login entry " + AutostartPath(session) + " is gone and " +
-             IdleHostName(own.front().Host) + " no longer starts it";
+             (own.front().Host == TIdleHost::Watcher
+                  ? std::string("it no longer waits for idle time")
+                  : IdleHostName(own.front().Host) + " no longer starts it");
   }
   std::erase_if(records, [&](const TUseRecord& r) { return r.Saver == saver; });
   WriteUseRecords(session, records);
+  rmdir(session.ConfigHome.c_str());  // made for the entry: gone again when nothing else is in it
   return ExtractFileName(saver) + " is no longer your screen saver: " + undone + ".";
 }
 

@@ -1,7 +1,7 @@
 // Making a saver file the desktop's screen saver, and undoing it: what the
 // user's session runs to start a saver when the computer is idle is found,
-// and the saver registered there (XScreenSaver's programs list, or an
-// autostart entry running xss-lock, xautolock or swayidle). What was added is
+// and the saver registered there (XScreenSaver's programs list, or a login
+// entry by which the saver waits for idle time itself). What was added is
 // recorded, so that it can be taken out exactly. The builder's button and the
 // saver's --install and --uninstall run this same code.
 #pragma once
@@ -18,12 +18,13 @@ class ESaverUse : public Exception {
 };
 
 // What would run the saver: XScreenSaver where its daemon runs, or where its
-// settings file is and the session is X11; else the idle tool installed.
-TIdleHost FindIdleHost(const TSessionFacts& session);
+// settings file is and the session is X11; else the saver itself, where it
+// can tell the session's idle time.
+TIdleHost FindIdleHost(const TSessionFacts& session, const std::string& saver);
 
 struct TUseOptions {
   bool Select = false;    // XScreenSaver: show this saver only
-  int IdleSeconds = 600;  // the autostart entry's idle time
+  int IdleSeconds = 600;  // the idle time the saver waits for itself
 };
 
 // Registers the saver file (an absolute path) with the session's idle host,

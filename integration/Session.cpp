@@ -1,8 +1,6 @@
 #include "integration/Session.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdlib>
 
 #include "base/SysUtils.h"
@@ -11,17 +9,11 @@
 
 namespace {
 
-bool ProgramOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  for (const std::string& folder : SplitString(path != nullptr ? path : "/usr/bin:/bin", ':')) {
-    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-    struct stat status {};
-    if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        access(candidate.c_str(), X_OK) == 0) {
-      return true;
-    }
-  }
-  return false;
+// The saver asked, in this session, whether it can wait for idle time here.
+bool SaverWatchesIdle(const std::string& saver) {
+  // Its answer comes from the desktop's bus or display; one that hangs is none.
+  constexpr std::chrono::seconds Limit(10);
+  return RunForStatus({saver, "--check-idle"}, Limit) == 0;
 }
 
 // The variable's value; empty when it is not set.
@@ -40,7 +32,8 @@ TSessionFacts CurrentSession() {
   session.Wayland = !Environment("WAYLAND_DISPLAY").empty();
   session.Graphical = session.Wayland || !Environment("DISPLAY").empty();
   session.XScreenSaverRunning = OwnProcessRuns(HostProgram(TIdleHost::XScreenSaver));
-  session.Installed = ProgramOnPath;
+  session.Desktop = Environment("XDG_CURRENT_DESKTOP");
+  session.SaverWatchesIdle = SaverWatchesIdle;
   return session;
 }
 

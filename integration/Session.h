@@ -1,5 +1,5 @@
 // What is known of the user's session, read from the session this process
-// runs in: the environment, the PATH, the processes.
+// runs in: the environment, the processes, the saver asked.
 #pragma once
 
 #include <functional>
@@ -11,8 +11,10 @@ struct TSessionFacts {
   bool Wayland = false;    // a Wayland session (else X11)
   bool Graphical = false;  // a desktop to start an idle tool on now
   bool XScreenSaverRunning = false;
-  // Whether a program of that name is on the PATH.
-  std::function<bool(const std::string&)> Installed;
+  std::string Desktop;  // XDG_CURRENT_DESKTOP: "GNOME", "KDE", "sway", ...
+  // Whether the saver file can tell this session's idle time itself
+  // (--when-idle): the session offers a way it knows.
+  std::function<bool(const std::string& saver)> SaverWatchesIdle;
 };
 
 TSessionFacts CurrentSession();

@@ -69,6 +69,13 @@ bool Ended(pid_t pid) {
   return state == std::string::npos || stat->compare(state + 2, 1, "Z") == 0;
 }
 
+// The saver waiting for idle time itself, by its path or its link.
+bool WatchesFor(const std::vector<std::string>& arguments, const std::string& saver,
+                const std::string& link) {
+  return arguments.size() >= 2 && (arguments[0] == saver || arguments[0] == link) &&
+         arguments[1] == "--when-idle";
+}
+
 // An idle tool that runs saver: xss-lock takes the saver and /S as
 // arguments, the others one command.
 bool RunsSaver(const std::vector<std::string>& arguments, const std::string& saver) {
@@ -78,6 +85,28 @@ bool RunsSaver(const std::vector<std::string>& arguments, const std::string& sav
   const std::string command = SaverCommand(saver);
   return std::any_of(arguments.begin() + 1, arguments.end(),
                      [&](const std::string& a) { return a == saver || a == command; });
+}
+
+// execv's view of the arguments, which live as long as they do.
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Its standard streams on /dev/null, as a child started for its result or
+// apart from us has them.
+void QuietStreams() {
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, STDIN_FILENO);
+  dup2(null, STDOUT_FILENO);
+  dup2(null, STDERR_FILENO);
+  if (null > STDERR_FILENO) {
+    close(null);
+  }
 }
 
 }  // namespace
@@ -91,10 +120,12 @@ bool OwnProcessRuns(const std::string& name) {
   return running;
 }
 
-void StopIdleTools(const std::string& saver) {
+void StopIdleTools(const std::string& saver, const std::string& link) {
   std::vector<pid_t> stopped;
   ForEachOwnProcess([&](pid_t pid) {
-    if (RunsSaver(CommandLineOf(pid), saver) && kill(pid, SIGTERM) == 0) {
+    const std::vector<std::string> arguments = CommandLineOf(pid);
+    if ((WatchesFor(arguments, saver, link) || RunsSaver(arguments, saver)) &&
+        kill(pid, SIGTERM) == 0) {
       stopped.push_back(pid);
     }
   });
@@ -106,11 +137,7 @@ void StopIdleTools(const std::string& saver) {
 }
 
 void StartDetached(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ArgumentVector(arguments);
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
@@ -120,10 +147,7 @@ void StartDetached(const std::vector<std::string>& arguments) {
   if (child == 0) {
     setsid();
     if (fork() == 0) {
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, STDIN_FILENO);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
+      QuietStreams();
       execvp(argv[0], argv.data());
     }
     _exit(0);
@@ -131,4 +155,35 @@ void StartDetached(const std::vector<std::string>& arguments) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+}
+
+std::optional<int> RunForStatus(const std::vector<std::string>& arguments,
+                                std::chrono::milliseconds limit) {
+  std::vector<char*> argv = ArgumentVector(arguments);
+  const pid_t child = fork();
+  if (child < 0) {
+    return std::nullopt;
+  }
+  if (child == 0) {
+    QuietStreams();
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  pid_t ended = 0;
+  for (;;) {
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+      usleep(10000);
+    } else if (ended >= 0 || errno != EINTR) {
+      break;
+    }
+  }
+  if (ended != child) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return std::nullopt;
+  }
+  return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include "base/Classes.h"
 #include "base/SysUtils.h"
@@ -68,6 +69,10 @@ bool AsksWhenIdle(const std::vector<std::string>& arguments) {
   return !arguments.empty() && arguments[0] == "--when-idle";
 }
 
+bool AsksIdleCheck(const std::vector<std::string>& arguments) {
+  return arguments.size() == 1 && arguments[0] == "--check-idle";
+}
+
 std::optional<std::chrono::milliseconds> ReadIdleTime(const std::vector<std::string>& arguments) {
   if (!AsksWhenIdle(arguments) || arguments.size() != 2) {
     return std::nullopt;
@@ -125,6 +130,25 @@ bool RunShowProcess(const std::string& saverPath, const std::string& program,
   return true;
 }
 
+namespace {
+
+std::string NoIdleTime(const std::string& name) {
+  return name + ": this session tells no idle time that the screen saver can wait for (" +
+         IdleMonitorsTried() + ").";
+}
+
+}  // namespace
+
+int CheckIdleTime(const std::string& program) {
+  const std::string name = ExtractFileName(program);
+  if (OpenIdleMonitor() == nullptr) {
+    WriteErrorLine(NoIdleTime(name));
+    return 1;
+  }
+  std::printf("%s can wait for idle time in this session (--when-idle).\n", name.c_str());
+  return 0;
+}
+
 int RunWhenIdle(std::chrono::milliseconds idleTime, const std::string& saverPath,
                 const std::string& program) {
   const std::string name = ExtractFileName(program);
@@ -132,8 +156,7 @@ int RunWhenIdle(std::chrono::milliseconds idleTime, const std::string& saverPath
   TEndSignals endSignals;
   const std::unique_ptr<TIdleMonitor> monitor = OpenIdleMonitor();
   if (monitor == nullptr) {
-    WriteErrorLine(name + ": this session tells no idle time that the screen saver can wait for (" +
-                   IdleMonitorsTried() + ").");
+    WriteErrorLine(NoIdleTime(name));
     return 1;
   }
   TWatcherLock lock(WatcherLockPath());

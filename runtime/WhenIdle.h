@@ -15,6 +15,8 @@
 
 // The command line asks for the watcher.
 bool AsksWhenIdle(const std::vector<std::string>& arguments);
+// The command line asks whether the watcher could work in this session.
+bool AsksIdleCheck(const std::vector<std::string>& arguments);
 // The idle time of "--when-idle TIME": whole minutes from 1 to 1440 ("10"),
 // or seconds from 1 to 86400 ("30s"); nothing when it is no such time.
 std::optional<std::chrono::milliseconds> ReadIdleTime(const std::vector<std::string>& arguments);
@@ -37,3 +39,8 @@ bool RunShowProcess(const std::string& saverPath, const std::string& program,
 // already; 1 when the session tells no idle time.
 int RunWhenIdle(std::chrono::milliseconds idleTime, const std::string& saverPath,
                 const std::string& program);
+
+// Whether this session tells an idle time the watcher can wait for, as
+// --install asks before it writes a login entry; says so, and returns the
+// exit status: 0 when it does, 1 when not.
+int CheckIdleTime(const std::string& program);

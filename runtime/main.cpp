@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
       install.Kind != TInstallRequest::TKind::None) {
     return RunInstall(install);
   }
+  if (AsksIdleCheck(arguments)) {
+    return CheckIdleTime(argc > 0 ? argv[0] : "NAME.SCR");
+  }
   if (AsksWhenIdle(arguments)) {
     return RunWhenIdleCommand(arguments, argc > 0 ? argv[0] : "NAME.SCR");
   }

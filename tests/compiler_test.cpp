@@ -212,8 +212,8 @@ TEST_F(CompilerTest, TheCompileButtonWaitsASecondThenTellsWhereTheSaverIs) {
 }
 
 TEST_F(CompilerTest, TheCompileBoxMakesTheSaverTheScreenSaverAndStopsUsingIt) {
-  // A scratch home whose XScreenSaver settings get the saver, with no idle tool
-  // on the PATH and no desktop to start one on.
+  // A scratch home whose XScreenSaver settings get the saver, with no desktop
+  // to start a watcher on.
   const fs::path home = dir_ / "home";
   fs::create_directories(home / "tools");
   const std::string settings =
@@ -263,10 +263,11 @@ TEST_F(CompilerTest, TheCompileBoxMakesTheSaverTheScreenSaverAndStopsUsingIt) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()),
             settings);
 
-  // Without XScreenSaver, an idle tool: the dialog asks for the minutes.
+  // Without XScreenSaver the saver waits for idle time itself, where it can
+  // tell it (a stand-in saver says so): the dialog asks for the minutes.
   fs::remove(home / ".xscreensaver");
-  std::ofstream(home / "tools" / "xss-lock") << "#!/bin/sh\n";
-  fs::permissions(home / "tools" / "xss-lock", fs::perms::owner_all);
+  { std::ofstream(saver) << "#!/bin/sh\n[ \"$1\" = --check-idle ]\n"; }
+  fs::permissions(saver, fs::perms::owner_all);
   boxes_.clear();
   std::string named;
   Application->ModalFormHandler = [&](TForm& shown) {
@@ -276,12 +277,12 @@ TEST_F(CompilerTest, TheCompileBoxMakesTheSaverTheScreenSaverAndStopsUsingIt) {
     dialog.BitBtn1->Click();
   };
   ChangeSaverUse(saver);
-  EXPECT_EQ(named, "without use (through xss-lock).");
+  EXPECT_EQ(named, "without use.");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].Text.find("after 5 minutes"), std::string::npos) << boxes_[0].Text;
   std::ifstream entry(home / ".config/autostart/lumora-saver.desktop");
   const std::string exec{std::istreambuf_iterator<char>(entry), std::istreambuf_iterator<char>()};
-  EXPECT_NE(exec.find("xset s 300; exec xss-lock -- " + saver + " /S"), std::string::npos);
+  EXPECT_NE(exec.find("-SHOW.SCR --when-idle 5\n"), std::string::npos) << exec;
   Application->ModalFormHandler = [](TForm& shown) {
     dynamic_cast<TSMUseForm&>(shown).BitBtn2->Click();  // Cancel changes nothing
   };

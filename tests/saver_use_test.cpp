@@ -141,9 +141,10 @@ TEST(SaverUse, QuotesForTheShellAndForDesktopEntries) {
   EXPECT_EQ(ShellQuoted("/home/me/S.SCR"), "/home/me/S.SCR");
   EXPECT_EQ(ShellQuoted("/home/me/my savers/Säve.SCR"), "'/home/me/my savers/Säve.SCR'");
   EXPECT_EQ(ShellQuoted("/it's/$HOME"), "'/it'\\''s/$HOME'");
-  // xautolock counts whole minutes, from 1 to 60.
-  EXPECT_EQ(IdleToolCommand(TIdleHost::Xautolock, "/a/S.SCR", 7200)[2], "60");
-  EXPECT_EQ(IdleToolCommand(TIdleHost::Xautolock, "/a/S.SCR", 30)[2], "1");
+  // The watcher's time: whole minutes as minutes, else seconds.
+  EXPECT_EQ(WatcherCommand("/a/S.SCR", 600),
+            (std::vector<std::string>{"/a/S.SCR", "--when-idle", "10"}));
+  EXPECT_EQ(WatcherCommand("/a/S.SCR", 90)[2], "90s");
   EXPECT_EQ(DesktopExec({"swayidle", "timeout", "600", "/a/S.SCR /S"}),
             "swayidle timeout 600 \"/a/S.SCR /S\"");
   // Inside quotes ", `, $ and \ are escaped; every \ is then doubled for the
@@ -161,7 +162,7 @@ class SaverUseHome : public ::testing::Test {
     home_ = folder;
     session_.Home = home_;
     session_.ConfigHome = home_ + "/.config";
-    session_.Installed = [this](const std::string& name) { return installed_ == name; };
+    session_.SaverWatchesIdle = [this](const std::string&) { return watches_; };
   }
   void TearDown() override { fs::remove_all(home_); }
 
@@ -177,7 +178,7 @@ class SaverUseHome : public ::testing::Test {
   std::string Saver(const std::string& name) const { return home_ + "/my savers/" + name; }
 
   std::string home_;
-  std::string installed_;
+  bool watches_ = true;
   TSessionFacts session_;
 };
 
@@ -256,43 +257,80 @@ TEST_F(SaverUseHome, LeavesWhatItCannotChangeSafelyAsItIs) {
   EXPECT_EQ(Read(home_ + "/elsewhere"), Settings);
 }
 
-TEST_F(SaverUseHome, NamesThePackageWhenNothingCanRunIt) {
+TEST_F(SaverUseHome, SaysWhyWhenNothingCanStartIt) {
+  watches_ = false;
+  session_.Graphical = true;
   const auto use = [&] { return UseAsScreenSaver(Saver("S.SCR"), {}, session_); };
-  EXPECT_NE(Refusal(use).find("xss-lock, or xscreensaver and start it"), std::string::npos);
+  EXPECT_NE(Refusal(use).find("Install xscreensaver"), std::string::npos);
   session_.Wayland = true;
-  EXPECT_NE(Refusal(use).find("swayidle"), std::string::npos);
+  EXPECT_NE(Refusal(use).find("does not tell programs when it is idle"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(home_));
 }
 
-TEST_F(SaverUseHome, OneLoginEntryServesTheLastSaverUsed) {
-  const std::string entry = home_ + "/.config/autostart/lumora-saver.desktop";
-  struct TCase {
-    std::string tool;
-    bool wayland;
-    std::string exec;
-  } cases[] = {
-      {"xss-lock", false,
-       "Exec=sh -c \"xset s 300; exec xss-lock -- '" + Saver("A b.SCR") + "' /S\""},
-      {"xautolock", false, "Exec=xautolock -time 5 -locker \"'" + Saver("A b.SCR") + "' /S\""},
-      {"swayidle", true, "Exec=swayidle timeout 300 \"'" + Saver("A b.SCR") + "' /S\""},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.tool);
-    installed_ = c.tool;
-    session_.Wayland = c.wayland;
-    UseAsScreenSaver(Saver("Other.SCR"), {}, session_);
-    const std::string used = UseAsScreenSaver(Saver("A b.SCR"), TUseOptions{false, 300}, session_);
-    EXPECT_NE(used.find("5 minutes"), std::string::npos);
-    // sway reads no login entries: the line for its config comes along.
-    EXPECT_EQ(used.find("exec swayidle timeout 300 \"'" + Saver("A b.SCR") + "' /S\"") !=
-                  std::string::npos,
-              c.wayland)
-        << used;
-    EXPECT_NE(Read(entry).find(c.exec + "\n"), std::string::npos) << Read(entry);
-    EXPECT_FALSE(InUse(Saver("Other.SCR"), session_));
-    StopUsing(Saver("A b.SCR"), session_);
-    EXPECT_FALSE(fs::exists(entry));
+// The links in Lumora's folder of them, with where they lead.
+std::vector<std::pair<std::string, std::string>> Links(const std::string& home) {
+  std::vector<std::pair<std::string, std::string>> links;
+  if (fs::exists(home + "/.config/lumora/savers")) {
+    for (const auto& entry : fs::directory_iterator(home + "/.config/lumora/savers")) {
+      links.emplace_back(entry.path().string(), fs::read_symlink(entry.path()).string());
+    }
   }
+  return links;
+}
+
+TEST_F(SaverUseHome, OneLoginEntryStartsTheLastSaverUsedByAPlainNamedLink) {
+  const std::string entry = home_ + "/.config/autostart/lumora-saver.desktop";
+  const std::string saver = Saver("it's $HOME \\ 100% \"Blüten\".SCR");
+  for (const std::string desktop : {"GNOME", "sway"}) {
+    SCOPED_TRACE(desktop);
+    session_.Desktop = desktop;
+    UseAsScreenSaver(Saver("Other.SCR"), {}, session_);
+    const std::string used = UseAsScreenSaver(saver, TUseOptions{false, 300}, session_);
+    EXPECT_NE(used.find("after 5 minutes"), std::string::npos) << used;
+    const auto links = Links(home_);
+    ASSERT_EQ(links.size(), 1u);  // the other saver's went with its use
+    const auto& [link, target] = links[0];
+    EXPECT_EQ(target, saver);
+    EXPECT_EQ(ShellQuoted(link), link);
+    EXPECT_NE(Read(entry).find("\nExec=" + link + " --when-idle 5\n"), std::string::npos)
+        << Read(entry);
+    // A desktop that starts no login entries gets the command to start it by.
+    EXPECT_EQ(used.find("start-up commands:\n" + link + " --when-idle 5") != std::string::npos,
+              desktop == "sway")
+        << used;
+    EXPECT_FALSE(InUse(Saver("Other.SCR"), session_));
+    EXPECT_TRUE(InUse(saver, session_));
+    StopUsing(saver, session_);
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(home_ + "/.config")) << "link, record and entry gone";
+  }
+}
+
+TEST_F(SaverUseHome, TakesOutTheLoginEntriesEarlierVersionsWrote) {
+  const std::string entry = home_ + "/.config/autostart/lumora-saver.desktop";
+  const std::string old = Saver("A b.SCR");
+  const std::string oldEntry =
+      "[Desktop Entry]\nType=Application\nName=Lumora screen saver\n"
+      "Exec=xautolock -time 5 -locker \"'" +
+      old + "' /S\"\nNoDisplay=true\n";
+  const auto writtenBefore = [&] {
+    fs::create_directories(home_ + "/.config/autostart");
+    fs::create_directories(home_ + "/.config/lumora");
+    Write(entry, oldEntry);
+    Write(home_ + "/.config/lumora/screen-saver-use", "saver=" + old + "\nhost=xautolock\n");
+  };
+  writtenBefore();
+  EXPECT_TRUE(InUse(old, session_));
+  const std::string undone = StopUsing(old, session_);
+  EXPECT_NE(undone.find("xautolock no longer starts it"), std::string::npos) << undone;
+  EXPECT_FALSE(fs::exists(home_ + "/.config/autostart"));
+  EXPECT_FALSE(fs::exists(home_ + "/.config/lumora"));
+
+  // Another saver used now replaces the old entry.
+  writtenBefore();
+  UseAsScreenSaver(Saver("New.SCR"), {}, session_);
+  EXPECT_EQ(Read(entry).find("xautolock"), std::string::npos) << Read(entry);
+  EXPECT_FALSE(InUse(old, session_));
 }
 
 }  // namespace

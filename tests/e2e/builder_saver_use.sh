@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # "Use as Screen Saver" in the compile box, by mouse and keyboard, in a home of its
 # own: with XScreenSaver's settings file, Yes makes the saver the only one it shows
-# and "Stop using" gives the file back byte for byte; with an idle tool (a stand-in
-# xss-lock), the minutes typed go into the login entry and the tool starts, and Esc
-# in the minutes dialog changes nothing. Each box's buttons are found on a
+# and "Stop using" gives the file back byte for byte; without it the saver waits
+# for idle time itself: the minutes typed go into the login entry and the saver's
+# watcher starts, "Stop using" ends it, and Esc in the minutes dialog changes
+# nothing. Each box's buttons are found on a
 # screenshot and clicked where they are drawn; each box's message is read as a
 # person copies it. E2E_SHOTS=FOLDER keeps the screenshots.
 source "$(dirname "$0")/lib.sh"
@@ -15,21 +16,11 @@ export HOME="$WORK/home"
 unset XDG_CONFIG_HOME
 # The project in a folder whose path has a blank and a letter beyond ASCII.
 proj="$WORK/Schöne Bilder"
-mkdir -p "$HOME" "$proj" "$WORK/tools"
+mkdir -p "$HOME" "$proj"
 cd "$proj"
 "$BIN/make_pack" bmp A.BMP 40 30 ff0000
 "$BIN/make_pack" project GLOW.SSJ A.BMP
 saver="$proj/GLOW.SCR"
-
-# Stands in for xss-lock: tells how it was started, then waits, locking nothing.
-cat >"$WORK/tools/xss-lock" <<EOF
-#!/bin/sh
-echo \$\$ >"$WORK/xss-lock.pid"
-printf '%s\\n' "\$@" >"$WORK/xss-lock.tmp"
-mv "$WORK/xss-lock.tmp" "$WORK/xss-lock.args"
-exec sleep 60
-EOF
-chmod +x "$WORK/tools/xss-lock"
 
 # shot NAME: a screenshot in $WORK/NAME.png, copied to E2E_SHOTS when that is set.
 shot() {
@@ -107,7 +98,7 @@ result_box() {
   wait_for_focus "$main"
 }
 
-PATH="$WORK/tools:$PATH" "$BIN/lumora" 2>"$WORK/err" &
+"$BIN/lumora" 2>"$WORK/err" &
 pid=$!
 CHILD_PIDS+=("$pid")
 main=$(wait_for_window "Lumora Ver 1.1")
@@ -146,34 +137,43 @@ result_box "$box" xscreensaver-stopped "GLOW.SCR is no longer your screen saver"
 cmp "$WORK/xscreensaver.original" "$HOME/.xscreensaver" || fail "~/.xscreensaver is not as it was"
 echo "ok: Stop using gives ~/.xscreensaver back byte for byte"
 
-# ---- an idle tool: xss-lock (the stand-in), no XScreenSaver ----
+# ---- no XScreenSaver: the saver waits for idle time itself ----
 rm "$HOME/.xscreensaver"
 entry="$HOME/.config/autostart/lumora-saver.desktop"
-box=$(use_button "$main" compile-box-idle-tool)
+# watcher_runs: the saver's watcher runs, by its link; its pid in WATCHER.
+watcher_runs() {
+  WATCHER=$(pgrep -u "$(id -u)" -f -- "^$HOME/.config/lumora/savers/[0-9a-f]{8}-GLOW.SCR --when-idle " || true)
+  [ -n "$WATCHER" ]
+}
+no_watcher() { ! watcher_runs; }
+box=$(use_button "$main" compile-box-watcher)
 minutes=$(wait_for_window "Use as Screen Saver")
 wait_for_focus "$minutes"
 wait_until 10 "the minutes dialog does not settle" settled minutes-dialog
 xdotool type 25 # over the 10 offered
 xdotool key Return
-result_box "$box" idle-tool-result "GLOW.SCR now starts after 25 minutes without use, through xss-lock"
+result_box "$box" watcher-result "GLOW.SCR now starts after 25 minutes without use: from now on"
 [ -f "$entry" ] || fail "no login entry $entry"
 desktop-file-validate "$entry" || fail "the login entry is not a valid desktop entry: $(cat "$entry")"
-grep -qF "xset s 1500" "$entry" || fail "the login entry does not wait 25 minutes: $(cat "$entry")"
-wait_for_file "$WORK/xss-lock.args"
-CHILD_PIDS+=("$(cat "$WORK/xss-lock.pid")") # started apart from the builder: ended with the test
-[ "$(cat "$WORK/xss-lock.args")" = "--"$'\n'"$saver"$'\n'"/S" ] ||
-  fail "xss-lock was started with: $(cat "$WORK/xss-lock.args")"
-xset q | grep -q "timeout:  1500 " || fail "the X server's idle time is not 25 minutes: $(xset q | grep timeout)"
-echo "ok: 25 typed over the 10 and Enter: the login entry waits 25 minutes, and xss-lock runs the saver"
+wait_until 10 "the saver's watcher did not start" watcher_runs
+CHILD_PIDS+=("$WATCHER") # started apart from the builder: ended with the test
+link=$(find "$HOME/.config/lumora/savers" -type l)
+[ "$(readlink "$link")" = "$saver" ] || fail "no link names the saver for the login entry"
+grep -qx "Exec=$link --when-idle 25" "$entry" ||
+  fail "the login entry does not start the watcher for 25 minutes: $(cat "$entry")"
+tr '\0' ' ' <"/proc/$WATCHER/cmdline" | grep -qx "$link --when-idle 25 " ||
+  fail "the watcher runs as: $(tr '\0' ' ' <"/proc/$WATCHER/cmdline")"
+echo "ok: 25 typed over the 10 and Enter: the login entry waits 25 minutes, and the watcher runs"
 
-box=$(use_button "$main" compile-box-idle-in-use)
-result_box "$box" idle-tool-stopped "GLOW.SCR is no longer your screen saver"
+box=$(use_button "$main" compile-box-watcher-in-use)
+result_box "$box" watcher-stopped "GLOW.SCR is no longer your screen saver"
 [ ! -e "$entry" ] || fail "Stop using left the login entry"
-echo "ok: Stop using takes the login entry away"
+wait_until 5 "Stop using did not end the watcher" no_watcher
+[ ! -e "$HOME/.config/lumora" ] || fail "Stop using left $(find "$HOME/.config/lumora")"
+echo "ok: Stop using takes the login entry away and ends the watcher"
 
 # Not in use again: the minutes dialog once more, and Esc there: no box, nothing
 # written, nothing started.
-rm "$WORK/xss-lock.args"
 find "$HOME" -printf '%P %s %T@\n' | sort >"$WORK/home-before"
 use_button "$main" compile-box-esc >/dev/null
 minutes=$(wait_for_window "Use as Screen Saver")
@@ -185,5 +185,5 @@ wait_for_focus "$main"
 xdotool mousemove 512 516 click 1 # Quit: it ends the builder only with no box in the way
 wait_for_exit "$pid"
 find "$HOME" -printf '%P %s %T@\n' | sort | diff "$WORK/home-before" - || fail "Esc changed the home folder"
-[ ! -e "$WORK/xss-lock.args" ] || fail "Esc started xss-lock"
+no_watcher || fail "Esc started the watcher"
 echo "ok: Esc in the minutes dialog changes nothing"

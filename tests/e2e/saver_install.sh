@@ -5,12 +5,15 @@
 #     selected, the mode and selection) and nothing else; the running daemon,
 #     which reads the file again at each activation, shows the saver; undone,
 #     the file is as it was, byte for byte;
-#  2. xss-lock, 3. xautolock, 5. swayidle: a valid login entry, the tool
-#     started now with the saver as its command, and the saver shown when the
-#     tool starts it; the entry run as a desktop runs it starts the same tool;
-#     undone, entry and tool are gone;
-#  4. nothing to register with: status 1, the package to install named, and
-#     the home untouched; a usage error: status 2.
+#  2. without it, on X11, and 5. on sway: the saver waits for idle time
+#     itself: a valid login entry naming it by a plain link, its watcher
+#     started now; the entry run as a desktop runs it starts the same watcher,
+#     which shows the saver after a minute without input; undone, the watcher
+#     has ended and the home is as it was;
+#  3. an earlier version's login entry for an idle tool is taken out, and the
+#     tool ended;
+#  4. nothing tells the idle time: status 1, and why, and the home untouched;
+#     a usage error: status 2.
 # The saver's path holds a blank and a non-ASCII letter, as a user's may.
 source "$(dirname "$0")/lib.sh"
 start_xvfb 800 600
@@ -196,126 +199,112 @@ echo "ok: XScreenSaver: --uninstall gives the file back byte for byte; again, st
 as_user HOME="$xs_home" xscreensaver-command -exit >/dev/null
 wait_until 10 "the XScreenSaver daemon did not end" none_of xscreensaver
 
-# ---- 2. xss-lock, on the X server's own idle timer ----
-new_home xss-lock
+# ---- 2. the saver waits for idle time itself, on X11 ----
+new_home watcher
 entry="$HOME_DIR/.config/autostart/lumora-saver.desktop"
+find "$HOME_DIR" -printf '%p %m %s\n' | sort >"$WORK/home-before"
+# watcher_runs: the user's one watcher of the saver, by its link; its pid in TOOL_PID.
+watcher_runs() {
+  TOOL_PID=$(pgrep -u nobody -r R,S,D,T -f -- "^$HOME_DIR/.config/lumora/savers/[0-9a-f]{8}-Bl__ten.SCR --when-idle " || true)
+  [ -n "$TOOL_PID" ] && [ "$(wc -w <<<"$TOOL_PID")" = 1 ]
+}
+no_watcher() { [ -z "$(pgrep -u nobody -r R,S,D,T -f -- "--when-idle" || true)" ]; }
 saver_as_user --install --idle-minutes 1
-expect_status 0 "--install with xss-lock"
+expect_status 0 "--install without XScreenSaver"
+grep -q "now starts after 1 minute without use: from now on" "$WORK/out" ||
+  fail "--install says: $(cat "$WORK/out")"
 desktop-file-validate "$entry" >&2 || fail "the login entry is not valid: $(cat "$entry")"
-wait_until 10 "--install did not start xss-lock" the_one xss-lock
-first_xss_lock=$TOOL_PID
-printf '%s\n' xss-lock -- "$saver" /S >"$WORK/expected"
-args_of "$first_xss_lock" | diff -u "$WORK/expected" - >&2 || fail "xss-lock runs another command"
-xset q | grep -Eq "timeout: +60 " ||
-  fail "the X server's idle time is not 60 s: $(xset q | grep timeout)"
-xset s activate
-expect_shown "xss-lock"
-end_saver
-# Without logind, as here, xss-lock aborts once it has started the saver.
-# The X server's saver is ended and its timer stopped for the cases to come.
-xset s reset
-xset s off
-echo "ok: xss-lock: a valid login entry, xss-lock started, the saver shown as the X server's saver activates"
+link=$(find "$HOME_DIR/.config/lumora/savers" -type l)
+[ "$(readlink "$link")" = "$saver" ] && [[ "$link" =~ ^[A-Za-z0-9/._-]+$ ]] ||
+  fail "the saver's link '$link' is not a plain name for it"
+grep -qx "Exec=$link --when-idle 1" "$entry" || fail "the login entry runs another command: $(cat "$entry")"
+wait_until 10 "--install did not start the watcher" watcher_runs
+printf '%s\n' "$link" --when-idle 1 >"$WORK/expected"
+args_of "$TOOL_PID" | diff -u "$WORK/expected" - >&2 || fail "the watcher runs another command"
+echo "ok: the watcher: a valid login entry naming the saver by a plain link, the watcher started"
 
-# The entry run as a desktop runs it, once the first xss-lock is gone.
-kill -TERM "$first_xss_lock" 2>/dev/null || true
-wait_until 5 "the first xss-lock did not end" none_of xss-lock
+# The entry run as a desktop runs it, once the first watcher is gone.
+kill -TERM "$TOOL_PID"
+wait_until 5 "the first watcher did not end" no_watcher
 as_user HOME="$HOME_DIR" gio launch "$entry" >"$WORK/gio.log" 2>&1 ||
   fail "gio launch did not run the login entry: $(cat "$WORK/gio.log")"
-wait_until 10 "the login entry, launched, did not start xss-lock" the_one xss-lock
-args_of "$TOOL_PID" | diff -u "$WORK/expected" - >&2 ||
-  fail "the login entry runs another xss-lock command"
-echo "ok: xss-lock: the login entry, launched as a desktop does, starts the same xss-lock"
+wait_until 10 "the login entry, launched, did not start the watcher" watcher_runs
+args_of "$TOOL_PID" | diff -u "$WORK/expected" - >&2 || fail "the login entry runs another command"
+xdotool mousemove 10 10 mousemove 20 20 # input: the minute starts now
+started=$SECONDS
+CHILD_PIDS+=("$TOOL_PID")
+# A minute without input: the show, over the whole screen; a key ends it.
+wait_until 90 "the watcher did not start the saver after a minute without input" running
+[ $((SECONDS - started)) -ge 55 ] || fail "the saver showed after $((SECONDS - started)) s, before a minute"
+expect_shown "the watcher"
+xdotool key Escape
+wait_until 5 "a key did not end the show" gone
+kill -0 "$TOOL_PID" || fail "the watcher ended with the show"
+echo "ok: the login entry, launched as a desktop does, starts the watcher; the saver shows after a minute"
 
 saver_as_user --uninstall
-expect_status 0 "--uninstall from xss-lock"
-[ ! -e "$entry" ] || fail "the login entry is still there after --uninstall"
-wait_until 5 "xss-lock still runs after --uninstall" none_of xss-lock
-echo "ok: xss-lock: --uninstall takes the entry away and ends xss-lock"
+expect_status 0 "--uninstall from the watcher"
+grep -q "no longer waits for idle time" "$WORK/out" || fail "--uninstall says: $(cat "$WORK/out")"
+wait_until 5 "the watcher still runs after --uninstall" no_watcher
+# (gio keeps a cache of its own)
+find "$HOME_DIR" -path "$HOME_DIR/.cache" -prune -o -printf '%p %m %s\n' | sort |
+  diff -u "$WORK/home-before" - >&2 || fail "--uninstall did not leave the home as it was"
+echo "ok: the watcher: --uninstall ends it and leaves the home as it was"
 
-# xss-lock comes without xset: then it follows the X server's timer as it is.
-install -d -m 755 "$WORK/no-xset"
-ln -s /bin/sh /usr/bin/xss-lock "$WORK/no-xset/"
-saver_as_user PATH="$WORK/no-xset" --install
-expect_status 0 "--install with xss-lock but no xset"
-wait_until 10 "--install did not start xss-lock where xset is missing" the_one xss-lock
-saver_as_user PATH="$WORK/no-xset" --uninstall
-expect_status 0 "--uninstall from xss-lock without xset"
-wait_until 5 "xss-lock still runs after --uninstall" none_of xss-lock
-echo "ok: xss-lock: started where xset is missing, too"
+# ---- 3. an earlier version's login entry for an idle tool: taken out ----
+new_home earlier
+install -d -m 755 -o nobody -g nogroup "$HOME_DIR/.config" "$HOME_DIR/.config/autostart" "$HOME_DIR/.config/lumora"
+printf '[Desktop Entry]\nType=Application\nName=Lumora screen saver\nExec=xautolock -time 5 -locker "%s"\n' \
+  "$quoted" >"$WORK/old-entry"
+install -m 644 -o nobody -g nogroup "$WORK/old-entry" "$HOME_DIR/.config/autostart/lumora-saver.desktop"
+printf 'saver=%s\nhost=xautolock\n' "$saver" >"$WORK/old-record"
+install -m 644 -o nobody -g nogroup "$WORK/old-record" "$HOME_DIR/.config/lumora/screen-saver-use"
+# The tool that entry started, as its processes name it.
+as_user bash -c 'exec -a xautolock bash -c "sleep 600; :" "$@"' _ -time 5 -locker "$quoted" &
+CHILD_PIDS+=("$!")
+old_tool() { [ -n "$(pgrep -u nobody -r R,S,D,T -f -- "^xautolock -c sleep 600; : -time 5 -locker" || true)" ]; }
+wait_until 5 "the stand-in xautolock did not start" old_tool
+saver_as_user --uninstall
+expect_status 0 "--uninstall of an earlier version's entry"
+[ ! -e "$HOME_DIR/.config/autostart" ] && [ ! -e "$HOME_DIR/.config/lumora" ] ||
+  fail "--uninstall left $(find "$HOME_DIR/.config")"
+wait_until 5 "--uninstall did not end the earlier idle tool" eval '! old_tool'
+echo "ok: an earlier version's xautolock entry: --uninstall takes it out and ends the tool"
 
-# ---- 3. xautolock: on a PATH without xss-lock ----
-new_home xautolock
-install -d -m 755 "$WORK/tools"
-ln -s /bin/sh /usr/bin/xautolock "$WORK/tools/"
-entry="$HOME_DIR/settings/autostart/lumora-saver.desktop"
-saver_as_user PATH="$WORK/tools" XDG_CONFIG_HOME="$HOME_DIR/settings" --install
-expect_status 0 "--install with xautolock"
-desktop-file-validate "$entry" >&2 || fail "the login entry is not valid: $(cat "$entry")"
-wait_until 10 "--install did not start xautolock" the_one xautolock
-printf '%s\n' xautolock -time 10 -locker "$quoted" >"$WORK/expected"
-args_of "$TOOL_PID" | diff -u "$WORK/expected" - >&2 || fail "xautolock runs another command"
-# A xautolock just started may not answer yet ("could not locate"): ask
-# again until it has started the saver.
-lock_now() {
-  running || { as_user HOME="$HOME_DIR" xautolock -locknow >/dev/null 2>&1 || true; false; }
-}
-wait_until 20 "xautolock -locknow did not start the saver" lock_now
-expect_shown "xautolock -locknow"
-end_saver
-echo "ok: xautolock: a valid login entry in \$XDG_CONFIG_HOME, xautolock started, the saver shown"
-saver_as_user PATH="$WORK/tools" XDG_CONFIG_HOME="$HOME_DIR/settings" --uninstall
-expect_status 0 "--uninstall from xautolock"
-[ ! -e "$entry" ] || fail "the login entry is still there after --uninstall"
-wait_until 5 "xautolock still runs after --uninstall" none_of xautolock
-echo "ok: xautolock: --uninstall takes the entry away and ends xautolock"
-
-# ---- 4. nothing to register with, and a usage error ----
+# ---- 4. nothing tells the idle time, and a usage error ----
 new_home bare
-install -d -m 755 "$WORK/empty"
 find "$HOME_DIR" -printf '%p %m %s\n' | sort >"$WORK/home-before"
-# SETTING PACKAGE: the saver told to install that package, on the desktop that setting makes.
-while read -r setting package; do
-  saver_as_user PATH="$WORK/empty" "$setting" --install
-  expect_status 1 "--install with nothing to register with ($setting)"
-  grep -q "Install .*$package" "$WORK/err" || fail "--install ($setting) does not name $package"
-done <<'TABLE'
-XDG_SESSION_TYPE=x11 xss-lock
-WAYLAND_DISPLAY=wayland-9 swayidle
-TABLE
+# A Wayland session whose compositor is gone: no idle time to wait for.
+saver_as_user WAYLAND_DISPLAY=wayland-9 DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent --install
+expect_status 1 "--install where nothing tells the idle time"
+grep -q "does not tell programs when it is idle" "$WORK/err" || fail "--install does not say why: $(cat "$WORK/err")"
 saver_as_user --install --bogus
 expect_status 2 "--install --bogus"
 grep -q "usage:" "$WORK/err" || fail "a usage error does not show the usage"
 find "$HOME_DIR" -printf '%p %m %s\n' | sort | diff -u "$WORK/home-before" - >&2 ||
   fail "the home changed though nothing was registered"
-echo "ok: nothing to register with: status 1, the package named; a usage error: status 2; home untouched"
+echo "ok: nothing tells the idle time: status 1, and why; a usage error: status 2; home untouched"
 
-# ---- 5. swayidle, on a Wayland desktop ----
+# ---- 5. the watcher on a Wayland desktop ----
 start_sway 800x600
 SESSION=sway_run
-new_home swayidle
+new_home sway
 entry="$HOME_DIR/.config/autostart/lumora-saver.desktop"
-saver_as_user --install --idle-minutes 1
-expect_status 0 "--install with swayidle"
+find "$HOME_DIR" -printf '%p %m %s\n' | sort >"$WORK/home-before"
+saver_as_user XDG_CURRENT_DESKTOP=sway --install --idle-minutes 1
+expect_status 0 "--install on sway"
 desktop-file-validate "$entry" >&2 || fail "the login entry is not valid: $(cat "$entry")"
-wait_until 10 "--install did not start swayidle" the_one swayidle
-printf '%s\n' swayidle timeout 60 "$quoted" >"$WORK/expected"
-args_of "$TOOL_PID" | diff -u "$WORK/expected" - >&2 || fail "swayidle runs another command"
-# Its timeout command run as swayidle runs it, without waiting a minute.
-sway_start sh -c "$(args_of "$TOOL_PID" | sed -n 4p)"
-covers() {
-  output_shot HEADLESS-1 "$WORK/shot.png" &&
-    [ "$("$probe" "$WORK/shot.png" 000000 336699 | cut -d' ' -f1-4)" = "0 0 800 600" ] &&
-    [ "$("$probe" "$WORK/shot.png" 336699 ff0000)" != none ]
-}
-wait_until 10 "swayidle's command did not start the saver" running
-wait_until 10 "the saver started by swayidle's command does not show on sway" covers
-end_saver
-echo "ok: swayidle: a valid login entry, swayidle started for a minute, its command shows the saver on sway"
+link=$(find "$HOME_DIR/.config/lumora/savers" -type l)
+# sway starts no login entries: the command comes along.
+grep -qx "$link --when-idle 1" "$WORK/out" || fail "--install on sway does not give the command: $(cat "$WORK/out")"
+wait_until 10 "--install did not start the watcher on sway" watcher_runs
+grep -qz "^WAYLAND_DISPLAY=" "/proc/$TOOL_PID/environ" || fail "the watcher is not in sway's session"
+echo "ok: sway: a valid login entry, the watcher started in sway's session, the command to start it by"
 saver_as_user --uninstall
-expect_status 0 "--uninstall from swayidle"
-[ ! -e "$entry" ] || fail "the login entry is still there after --uninstall"
-wait_until 5 "swayidle still runs after --uninstall" none_of swayidle
-echo "ok: swayidle: --uninstall takes the entry away and ends swayidle"
+expect_status 0 "--uninstall on sway"
+wait_until 5 "the watcher still runs after --uninstall" no_watcher
+find "$HOME_DIR" -printf '%p %m %s\n' | sort | diff -u "$WORK/home-before" - >&2 ||
+  fail "--uninstall did not leave the home as it was"
+echo "ok: sway: --uninstall ends the watcher and leaves the home as it was"
 
 echo "PASS saver_install"
