@@ -54,8 +54,9 @@ void TellHowToStart(const char* program) {
   if (isatty(STDERR_FILENO) == 1) {
     const std::string name = ExtractFileName(program != nullptr ? program : "NAME.SCR");
     WriteErrorLine(name + " is a Lumora screen saver. Start it with:  " + name +
-                   " /S   or make it your screen saver with:  " + name +
-                   " --install   (see lumora-saver(1))");
+                   " /S   or make it your screen saver with:  " + name + " --install   or have " +
+                   "it wait for 10 idle minutes itself:  " + name +
+                   " --when-idle 10   (see lumora-saver(1))");
   }
 }
 
