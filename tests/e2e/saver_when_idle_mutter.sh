@@ -4,7 +4,7 @@
 # monitor on the session bus and shows on the compositor itself; a key ends
 # the show, which comes again after the next idle time; while GNOME's session
 # manager says idle is inhibited it stays away; SIGTERM and the session's end
-# end the watcher with status 0.
+# end the watcher with status 0; --install and --uninstall start and end it.
 source "$(dirname "$0")/lib.sh"
 start_mutter 800x600 1024x768
 start_mutter_keys
@@ -68,6 +68,26 @@ kill -TERM "$watcher"
 wait_for_exit "$watcher" 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "SIGTERM ended the watcher with status $EXIT_STATUS"
 echo "ok: SIGTERM ended the watcher with status 0"
+
+# --install on GNOME: the saver waits for idle time itself, from a login entry
+# and now; --uninstall ends it and leaves the home as it was.
+find "$WORK/home" -printf '%p %m %s\n' | sort >"$WORK/home-before"
+watcher_runs() {
+  pgrep -u nobody -f -- "^$WORK/home/.config/lumora/savers/[0-9a-f]{8}-H.SCR --when-idle 1\$" >/dev/null
+}
+mutter_run "$WORK/H.SCR" --install --idle-minutes 1 >"$WORK/install.out" 2>&1 ||
+  fail "--install on GNOME failed: $(cat "$WORK/install.out")"
+grep -q "now starts after 1 minute without use: from now on" "$WORK/install.out" ||
+  fail "--install on GNOME says: $(cat "$WORK/install.out")"
+desktop-file-validate "$WORK/home/.config/autostart/lumora-saver.desktop" >&2 ||
+  fail "the login entry is not valid"
+wait_until 10 "--install did not start the watcher on GNOME" watcher_runs
+mutter_run "$WORK/H.SCR" --uninstall >"$WORK/install.out" 2>&1 ||
+  fail "--uninstall on GNOME failed: $(cat "$WORK/install.out")"
+wait_until 5 "--uninstall did not end the watcher" eval '! watcher_runs'
+find "$WORK/home" -printf '%p %m %s\n' | sort | diff -u "$WORK/home-before" - >&2 ||
+  fail "--uninstall did not leave the home as it was"
+echo "ok: --install on GNOME starts the watcher from a login entry; --uninstall ends it, the home as it was"
 
 mutter_start "$WORK/H.SCR" --when-idle 60
 watcher=$STARTED_PID
