@@ -260,9 +260,11 @@ install -m 644 -o nobody -g nogroup "$WORK/old-entry" "$HOME_DIR/.config/autosta
 printf 'saver=%s\nhost=xautolock\n' "$saver" >"$WORK/old-record"
 install -m 644 -o nobody -g nogroup "$WORK/old-record" "$HOME_DIR/.config/lumora/screen-saver-use"
 # The tool that entry started, as its processes name it.
-as_user bash -c 'exec -a xautolock bash -c "sleep 600; :" "$@"' _ -time 5 -locker "$quoted" &
+# (one process that takes any arguments and waits, its output not the test's)
+as_user bash -c 'exec -a xautolock python3 -c "import time; time.sleep(600)" "$@"' _ -time 5 \
+  -locker "$quoted" >/dev/null 2>&1 &
 CHILD_PIDS+=("$!")
-old_tool() { [ -n "$(pgrep -u nobody -r R,S,D,T -f -- "^xautolock -c sleep 600; : -time 5 -locker" || true)" ]; }
+old_tool() { [ -n "$(pgrep -u nobody -r R,S,D,T -f -- "^xautolock -c .* -time 5 -locker" || true)" ]; }
 wait_until 5 "the stand-in xautolock did not start" old_tool
 saver_as_user --uninstall
 expect_status 0 "--uninstall of an earlier version's entry"
