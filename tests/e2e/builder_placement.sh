@@ -84,15 +84,13 @@ other_window() {
   return 1
 }
 wait_for_other_window() {
-  local id
-  for _ in $(seq 150); do
-    if id=$(other_window "$1" "$2"); then
-      echo "$id"
-      return 0
-    fi
+  local id end
+  end=$(deadline 15)
+  until id=$(other_window "$1" "$2"); do
+    before "$end" || fail "no other window named '$1' within 15s"
     sleep 0.1
   done
-  fail "no other window named '$1' within 15s"
+  echo "$id"
 }
 
 inside_work_area() {

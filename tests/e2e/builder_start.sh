@@ -18,11 +18,11 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 
 xdotool mousemove 5 5   # over the backdrop: the status strip stays empty
 # The menu panel is centred when the window becomes active: wait for that.
-for _ in $(seq 50); do
+panel_centred() {
   screenshot "$WORK/start.png"
-  [ "$(pixel "$WORK/start.png" 356 357)" = "0,128,128" ] && break
-  sleep 0.1
-done
+  [ "$(pixel "$WORK/start.png" 356 357)" = "0,128,128" ]
+}
+wait_until 5 "no teal menu panel at 356 357" panel_centred
 # The menu panel (343 x 336) is centred on the backdrop (768 - 18 pixels high), so it
 # spans 341..684 and 207..543: teal inside its margins, backdrop just outside.
 for point in "356 357" "669 357" "512 535" "356 262"; do
@@ -56,25 +56,16 @@ eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + 100)) $((Y + 78)) click --repeat 3 1 key ctrl+a type "$WORK/SAVERS"
 xdotool mousemove $((X + 100)) $((Y + 178)) click 1 type "mysaver"
 xdotool mousemove $((X + 111)) $((Y + 252)) click 1
-for _ in $(seq 50); do
-  [ -f "$WORK/SAVERS/MYSAVER.SSJ" ] && break
-  sleep 0.1
-done
-[ -f "$WORK/SAVERS/MYSAVER.SSJ" ] || fail "no project file was made"
+wait_until 5 "no project file was made" test -f "$WORK/SAVERS/MYSAVER.SSJ"
 [ "$(stat -c %s "$WORK/SAVERS/MYSAVER.SSJ")" -eq 235 ] || fail "the project file is not 235 bytes"
 [ "$(od -A n -t x1 -N 9 "$WORK/SAVERS/MYSAVER.SSJ" | tr -d ' ')" = "0000800000de030000" ] ||
   fail "the project file does not hold the defaults"
-changed=""
-for _ in $(seq 30); do
+label_changed() {
   screenshot "$WORK/after.png"
   convert "$WORK/after.png" -crop 140x15+496+751 +repage "$WORK/label-after.png"
-  if ! cmp -s <(convert "$WORK/label-before.png" rgb:-) <(convert "$WORK/label-after.png" rgb:-); then
-    changed=yes
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$changed" ] || fail "the status label did not change to the project's name"
+  ! cmp -s <(convert "$WORK/label-before.png" rgb:-) <(convert "$WORK/label-after.png" rgb:-)
+}
+wait_until 3 "the status label did not change to the project's name" label_changed
 echo "ok: a new project made through the dialog: MYSAVER.SSJ with the defaults, label changed"
 
 # The keyboard alone: Select by its mnemonic, Tab to the name box, a name, Enter.

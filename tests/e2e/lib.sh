@@ -87,15 +87,24 @@ start_monitors() {
   export DISPLAY=":$number"
 }
 
+# Deadlines on the clock, never counts of looks: on a loaded machine one look
+# may take a second. deadline SECONDS prints the moment that far ahead;
+# before MOMENT is true until then.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+deadline() { echo $(($(now_ms) + $1 * 1000)); }
+before() { [ "$(now_ms)" -lt "$1" ]; }
+
 # wait_for_window NAME [SECONDS]: prints the id of a visible window of that name.
 wait_for_window() {
-  local name=$1 seconds=${2:-15} id
-  for _ in $(seq $((seconds * 10))); do
+  local name=$1 seconds=${2:-15} id end
+  end=$(deadline "$seconds")
+  while :; do
     id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then
       echo "$id"
       return 0
     fi
+    before "$end" || break
     sleep 0.1
   done
   fail "no window named '$name' within ${seconds}s"
@@ -103,13 +112,13 @@ wait_for_window() {
 
 # wait_until SECONDS MESSAGE COMMAND...: until COMMAND succeeds; fails with MESSAGE after SECONDS.
 wait_until() {
-  local seconds=$1 message=$2
+  local seconds=$1 message=$2 end
   shift 2
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
+  end=$(deadline "$seconds")
+  until "$@"; do
+    before "$end" || fail "$message"
     sleep 0.1
   done
-  fail "$message"
 }
 
 no_window_named() {
@@ -138,16 +147,14 @@ wait_for_file() {
 # wait_for_exit PID [SECONDS]: sets EXIT_STATUS, or fails on time-out. Call it
 # directly, not in $( ): only this shell can collect its own child's status.
 wait_for_exit() {
-  local pid=$1 seconds=${2:-10}
-  for _ in $(seq $((seconds * 10))); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      EXIT_STATUS=0
-      wait "$pid" || EXIT_STATUS=$?
-      return 0
-    fi
+  local pid=$1 seconds=${2:-10} end
+  end=$(deadline "$seconds")
+  while kill -0 "$pid" 2>/dev/null; do
+    before "$end" || fail "process $pid still running after ${seconds}s"
     sleep 0.1
   done
-  fail "process $pid still running after ${seconds}s"
+  EXIT_STATUS=0
+  wait "$pid" || EXIT_STATUS=$?
 }
 
 # as_user [NAME=VALUE...] COMMAND...: runs it as the unprivileged user nobody, in a
