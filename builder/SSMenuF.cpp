@@ -335,9 +335,9 @@ std::string CompiledMessage(bool inUse) {
   return "The ScreenSaver " + saver + " has been created.\n\nIt lies in " + folder +
          "\nStart it with:  ./" + saver + " /S\n" +
          (inUse ? "It is this desktop's screen saver; Stop using undoes that.\n"
-                : "Use as Screen Saver makes it this desktop's screen saver: it starts\n"
-                  "by itself when the computer is idle, on GNOME, KDE Plasma, sway and\n"
-                  "X11 desktops alike (or through XScreenSaver, where that runs).\n") +
+                : "Use as Screen Saver makes it this desktop's screen saver: it then\n"
+                  "starts by itself when the computer is idle (or through XScreenSaver,\n"
+                  "where that runs).\n") +
          "Help shows more.";
 }
 

@@ -131,6 +131,32 @@ void RemoveAutostart(const TSessionFacts& session, const std::vector<TUseRecord>
   }
 }
 
+bool IsSway(const TSessionFacts& session) {
+  const std::vector<std::string> desktops = SplitString(session.Desktop, ':');
+  return std::find(desktops.begin(), desktops.end(), "sway") != desktops.end();
+}
+
+// When the watcher runs: now (where there is a desktop) and at each login
+// that starts the login entry; a desktop that starts none is told how.
+std::string WhenItStarts(const TSessionFacts& session, const std::string& command) {
+  const std::string entry = AutostartPath(session);
+  if (!session.Graphical) {
+    return ": from your next login on (" + entry + ").";
+  }
+  if (StartsLoginEntries(session)) {
+    return ": from now on, and at every login (" + entry + ").";
+  }
+  if (IsSway(session)) {
+    return ": from now on. sway starts no login entries by itself: to have it at every login, "
+           "put this line into sway's config file (~/.config/sway/config):\nexec " +
+           command + "\n";
+  }
+  return ": from now on, and at every login where your desktop starts login entries (" + entry +
+         "). If it starts none (i3 and other window managers start them only through a helper "
+         "such as dex), add this command to its start-up commands:\n" +
+         command + "\n";
+}
+
 // The settings with the saver's entry added after the earlier ones taken out.
 std::string WithSaverListed(const TSessionFacts& session, const std::string& was,
                             const std::vector<TUseRecord>& earlier, const std::string& saver,
@@ -203,20 +229,11 @@ std::string UseWithWatcher(const std::string& saver, const TUseOptions& options,
   if (session.Graphical) {
     StartDetached(command);
   }
-  std::string message =
-      ExtractFileName(saver) + " now starts after " + MinutesText(options.IdleSeconds) +
-      " without use: " +
-      (session.Graphical ? "from now on, and at every login (" : "from your next login on (") +
-      AutostartPath(session) +
-      "). It keeps away while a program keeps the screen on, as a video "
-      "player does.";
-  if (!StartsLoginEntries(session)) {
-    message +=
-        " If your desktop starts no login entries (sway, i3 and other window managers start "
-        "them only through a helper such as dex), add this command to its start-up commands:\n" +
-        command[0] + " " + command[1] + " " + command[2];
-  }
-  return message;
+  // The program as sh reads it: a home may hold blanks.
+  const std::string shellCommand = ShellQuoted(command[0]) + " " + command[1] + " " + command[2];
+  return ExtractFileName(saver) + " now starts after " + MinutesText(options.IdleSeconds) +
+         " without use" + WhenItStarts(session, shellCommand) +
+         " It keeps away while a program keeps the screen on, as a video player does.";
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ std::unique_ptr<TIdleMonitor> OpenIdleMonitor(TIdleMonitorTable monitors) {
 std::string IdleMonitorsTried(TIdleMonitorTable monitors) {
   std::string tried;
   for (const TIdleMonitorEntry* monitor : monitors) {
-    tried += (tried.empty() ? "" : ", ") + std::string(monitor->Title) +
-             (monitor->Serves() ? " is not there" : " does not serve this session");
+    tried += (tried.empty() ? "" : "; ") + std::string(monitor->Title) +
+             (monitor->Serves() ? ": not there" : ": not for this session");
   }
   return tried;
 }

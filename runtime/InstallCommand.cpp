@@ -71,7 +71,9 @@ int RunInstallRequest(const TInstallRequest& request, const std::string& saverPa
                ? UseAsScreenSaver(saverPath, request.Options, session)
                : StopUsing(saverPath, session);
   } catch (const Exception& error) {
-    WriteErrorLine(name + ": " + error.what());
+    // Most messages begin with the saver's name already.
+    const std::string message = error.what();
+    WriteErrorLine(message.starts_with(name) ? message : name + ": " + message);
     return 1;
   }
   std::printf("%s\n", done.c_str());

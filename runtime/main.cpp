@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,16 +49,41 @@ int RunWhenIdleCommand(const std::vector<std::string>& arguments, const std::str
   }
 }
 
-// Someone at a terminal learns how to start it; a desktop asking for a
-// configuration or a preview gets nothing, as ever.
+// Someone at a terminal learns how to start it, by the name it was started
+// by (./NAME.SCR in its folder); a desktop asking for a configuration or a
+// preview gets nothing, as ever.
 void TellHowToStart(const char* program) {
   if (isatty(STDERR_FILENO) == 1) {
-    const std::string name = ExtractFileName(program != nullptr ? program : "NAME.SCR");
-    WriteErrorLine(name + " is a Lumora screen saver. Start it with:  " + name +
-                   " /S   or make it your screen saver with:  " + name + " --install   or have " +
-                   "it wait for 10 idle minutes itself:  " + name +
-                   " --when-idle 10   (see lumora-saver(1))");
+    const std::string name = program != nullptr ? program : "NAME.SCR";
+    WriteErrorLine(ExtractFileName(name) + " is a Lumora screen saver. Start it with:  " + name +
+                   " /S   or make it your screen saver with:  " + name + " --install   (" + name +
+                   " --help tells more)");
   }
+}
+
+bool AsksHelp(const std::vector<std::string>& arguments) {
+  return arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h");
+}
+
+// The command lines it takes, for --help.
+void ShowUsage(const char* program) {
+  const std::string name = program != nullptr ? program : "NAME.SCR";
+  const std::string pad(name.size(), ' ');
+  std::printf(
+      "usage: %s /S                 show the screen saver now\n"
+      "       %s --install [--select] [--idle-minutes N]\n"
+      "       %s                    make it this desktop's screen saver (N: 1 to 1440,\n"
+      "       %s                    10 when not given; --select: XScreenSaver shows it only)\n"
+      "       %s --uninstall        take out what --install added\n"
+      "       %s --when-idle TIME   wait until the session has gone TIME without use, show\n"
+      "       %s                    the screen saver, and again (TIME: minutes from 1 to 1440,\n"
+      "       %s                    or seconds such as 30s)\n"
+      "       %s --check-idle       say whether it can wait for idle time here\n"
+      "       %s -root | -window-id ID\n"
+      "       %s                    show it in a screen saver host's window\n"
+      "See lumora-saver(1).\n",
+      name.c_str(), name.c_str(), pad.c_str(), pad.c_str(), name.c_str(), name.c_str(), pad.c_str(),
+      pad.c_str(), name.c_str(), name.c_str(), pad.c_str());
 }
 
 // The show at place until the user ends it; returns the exit status.
@@ -93,6 +119,10 @@ int main(int argc, char** argv) {
   if (const TInstallRequest install = ReadInstallRequest(arguments);
       install.Kind != TInstallRequest::TKind::None) {
     return RunInstall(install);
+  }
+  if (AsksHelp(arguments)) {
+    ShowUsage(argc > 0 ? argv[0] : nullptr);
+    return 0;
   }
   if (AsksIdleCheck(arguments)) {
     return CheckIdleTime(argc > 0 ? argv[0] : "NAME.SCR");

@@ -281,7 +281,14 @@ std::vector<std::pair<std::string, std::string>> Links(const std::string& home) 
 TEST_F(SaverUseHome, OneLoginEntryStartsTheLastSaverUsedByAPlainNamedLink) {
   const std::string entry = home_ + "/.config/autostart/lumora-saver.desktop";
   const std::string saver = Saver("it's $HOME \\ 100% \"Blüten\".SCR");
-  for (const std::string desktop : {"GNOME", "sway"}) {
+  session_.Graphical = true;  // the watcher is started, and ends at once: it has no saver
+  // What each desktop is told of the login entry.
+  const std::vector<std::pair<std::string, std::string>> desktops = {
+      {"GNOME", "from now on, and at every login (" + entry + ")."},
+      {"sway", "sway starts no login entries by itself"},
+      {"i3", "add this command to its start-up commands:\n"},
+  };
+  for (const auto& [desktop, told] : desktops) {
     SCOPED_TRACE(desktop);
     session_.Desktop = desktop;
     UseAsScreenSaver(Saver("Other.SCR"), {}, session_);
@@ -294,9 +301,9 @@ TEST_F(SaverUseHome, OneLoginEntryStartsTheLastSaverUsedByAPlainNamedLink) {
     EXPECT_EQ(ShellQuoted(link), link);
     EXPECT_NE(Read(entry).find("\nExec=" + link + " --when-idle 5\n"), std::string::npos)
         << Read(entry);
-    // A desktop that starts no login entries gets the command to start it by.
-    EXPECT_EQ(used.find("start-up commands:\n" + link + " --when-idle 5") != std::string::npos,
-              desktop == "sway")
+    EXPECT_NE(used.find(told), std::string::npos) << used;
+    // Where the desktop does not start it, the command to start it by.
+    EXPECT_EQ(used.find(link + " --when-idle 5\n") != std::string::npos, desktop != "GNOME")
         << used;
     EXPECT_FALSE(InUse(Saver("Other.SCR"), session_));
     EXPECT_TRUE(InUse(saver, session_));

@@ -298,7 +298,7 @@ expect_status 0 "--install on sway"
 desktop-file-validate "$entry" >&2 || fail "the login entry is not valid: $(cat "$entry")"
 link=$(find "$HOME_DIR/.config/lumora/savers" -type l)
 # sway starts no login entries: the command comes along.
-grep -qx "$link --when-idle 1" "$WORK/out" || fail "--install on sway does not give the command: $(cat "$WORK/out")"
+grep -qx "exec $link --when-idle 1" "$WORK/out" || fail "--install on sway does not give the line for sway's config: $(cat "$WORK/out")"
 wait_until 10 "--install did not start the watcher on sway" watcher_runs
 grep -qz "^WAYLAND_DISPLAY=" "/proc/$TOOL_PID/environ" || fail "the watcher is not in sway's session"
 echo "ok: sway: a valid login entry, the watcher started in sway's session, the command to start it by"

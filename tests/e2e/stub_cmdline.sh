@@ -44,6 +44,15 @@ echo "ok: without a display it says so and ends"
 status=0
 said=$(script -qec "$WORK/TEST.SCR" /dev/null) || status=$?
 [ "$status" -eq 0 ] || fail "at a terminal without /S it ended with status $status"
-grep -q "Start it with:  TEST.SCR /S" <<<"$said" || fail "at a terminal it said: $said"
+grep -qF "Start it with:  $WORK/TEST.SCR /S" <<<"$said" || fail "at a terminal it said: $said"
 [ "$(grep -c . <<<"$said")" -eq 1 ] || fail "at a terminal it said more than a line: $said"
-echo "ok: at a terminal without /S it says how to start it"
+echo "ok: at a terminal without /S it says how to start it, by the name it was started by"
+
+# --help lists every command line, wherever its output goes.
+status=0
+"$WORK/TEST.SCR" --help >"$WORK/out" 2>"$WORK/err" || status=$?
+[ "$status" -eq 0 ] || fail "--help ended with status $status"
+for option in /S --install --idle-minutes --uninstall --when-idle --check-idle -window-id; do
+  grep -qF -- "$option" "$WORK/out" || fail "--help does not name $option: $(cat "$WORK/out")"
+done
+echo "ok: --help lists every command line"
