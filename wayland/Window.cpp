@@ -50,6 +50,7 @@ void TWaylandWindow::Unmap() {
 void TWaylandWindow::EndLingering() {
   surfaces_.clear();
   mapped_ = false;
+  onScreen_ = false;
   lingering_ = false;
 }
 
@@ -193,6 +194,16 @@ std::vector<TRect> TWaylandWindow::CopyOnScreen(const TRect& from, TPoint to) {
 void TWaylandWindow::FrameEnd() {
   for (const auto& surface : surfaces_) {
     surface->EndFrame();
+  }
+  if (onScreen_ || host_ == nullptr || lingering_) {
+    return;
+  }
+  for (const auto& surface : surfaces_) {
+    if (surface->Shown()) {
+      onScreen_ = true;
+      host_->WindowOnScreen(surface->Surface());
+      return;
+    }
   }
 }
 

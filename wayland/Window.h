@@ -25,6 +25,9 @@ class TWindowHost {
   virtual void KeepWhileTyping(std::vector<std::unique_ptr<TOutputSurface>> surfaces) = 0;
   // A window's cursor is hidden or shown now.
   virtual void CursorChanged() = 0;
+  // The window's first frame since it was mapped has gone to the compositor,
+  // on surface among others.
+  virtual void WindowOnScreen(wl_surface* surface) = 0;
 
  protected:
   ~TWindowHost() = default;
@@ -102,5 +105,6 @@ class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
   bool mapped_ = false;
   bool lingering_ = false;
   bool cursorHidden_ = false;
+  bool onScreen_ = false;  // a frame has gone up since it was mapped
   std::vector<std::unique_ptr<TOutputSurface>> surfaces_;
 };
