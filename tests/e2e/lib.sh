@@ -426,6 +426,16 @@ mutter_key() {
   echo "$1" >&"$MUTTER_KEYS_FD"
 }
 
+# stop_mutter: ends mutter and waits for its session to end, which takes its
+# bus down with it (and what the bus started); the session ended first, as the
+# test's end does, would leave the bus running.
+stop_mutter() {
+  local session
+  session=$(ps -o ppid= -p "$MUTTER_PID" | tr -d ' ')
+  kill "$MUTTER_PID"
+  wait_until 10 "mutter's session did not end" eval "! kill -0 $session 2>/dev/null"
+}
+
 # ---- a kiosk compositor without the layer shell: cage ----
 
 # start_cage COMMAND...: cage on the headless backend (one 1280x720 output)
@@ -499,9 +509,10 @@ start_kwin() {
   local session=$!
   CHILD_PIDS+=("$session")
   wait_until 30 "KWin did not start: $(tail -3 "$WORK/kwin.log")" kwin_up
-  # KWin's own process: its end is the session's (the bus goes with it).
+  # KWin's own process: its end is the session's, which takes its bus down
+  # with it (the session ended first would leave the bus running).
   KWIN_PID=$(pgrep -P "$session" -x kwin_wayland)
-  CHILD_PIDS+=("$KWIN_PID")
+  CHILD_PIDS[${#CHILD_PIDS[@]} - 1]=$KWIN_PID
 }
 
 kwin_up() {

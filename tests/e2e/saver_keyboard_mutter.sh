@@ -73,3 +73,4 @@ mutter_key $Escape
 wait_until 10 "a key did not end the show" grep -q "^exit" "$WORK/launcher.out"
 grep -q "^exit 0$" "$WORK/launcher.out" || fail "the show ended with $(grep '^exit' "$WORK/launcher.out")"
 echo "ok: with the terminal's activation token the show took the keyboard, and a key ended it with status 0"
+stop_mutter
