@@ -114,12 +114,26 @@ void TApplication::WaitForMessages(Clock::time_point wake) {
   poll(fds, system != nullptr ? 2 : 1, timeout);
 }
 
+void TApplication::EndIfRefused() {
+  TWindowSystem* const system = System();
+  if (Terminated() || system == nullptr) {
+    return;
+  }
+  if (const std::optional<std::string> refusal = system->Refusal()) {
+    WriteErrorLine(Title + ": " + *refusal);
+    ExitCode = 1;
+    EndInOrder();
+  }
+}
+
 void TApplication::Iterate(bool wait) {
-  const Clock::time_point wake = std::min(PaintWindows(), timers_.NextDue());
+  TWindowSystem* const system = System();
+  const Clock::time_point wake =
+      std::min({PaintWindows(), timers_.NextDue(),
+                system != nullptr ? system->NextCheck() : Clock::time_point::max()});
   if (wait && !ErrorsPending() && !forms_.AnyReleased() && !Terminated()) {
     WaitForMessages(wake);
   }
-  TWindowSystem* const system = System();
   const auto placeGone = [system] { return system != nullptr && system->Gone(); };
   if (endSignals_.Arrived() || placeGone()) {
     EndInOrder();
@@ -130,6 +144,7 @@ void TApplication::Iterate(bool wait) {
   if (placeGone()) {
     EndInOrder();
   }
+  EndIfRefused();
   timers_.FireDue();
   ShowPendingExceptions();
   forms_.DeleteReleased();

@@ -75,6 +75,9 @@ class TApplication final : public TCustomApplication {
   bool BoxesOnScreen() const;
   // SIGTERM, SIGINT or SIGHUP came: the show ends as a key would end it.
   void EndInOrder();
+  // The window system says the show cannot go on: it says why, and the
+  // program ends with status 1.
+  void EndIfRefused();
   void Iterate(bool wait);
   // Waits until a message, a signal or the wake time comes.
   void WaitForMessages(std::chrono::steady_clock::time_point wake);

@@ -1,6 +1,7 @@
 // The Wayland window system's parts that need no compositor: the key table,
-// where the outputs lie in the desktop, loading the library, and when the
-// system does not open (the saver then runs on X11).
+// where the outputs lie in the desktop, loading the library, when the system
+// does not open (the saver then runs on X11), and what the show does about the
+// keyboard the compositor gives or takes.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 
 #include "tests/Environment.h"
 #include "toolkit/Keys.h"
+#include "wayland/KeyboardFocus.h"
 #include "wayland/Keymap.h"
 #include "wayland/Library.h"
 #include "wayland/Outputs.h"
@@ -112,6 +114,71 @@ TEST(WaylandSystem, DoesNotOpenWithoutASession) {
     EXPECT_EQ(OpenWaylandSystem(), nullptr);
     EXPECT_EQ(WaylandClient.display_connect, nullptr);  // nothing stays loaded
   }
+}
+
+// Seen at moments in seconds from the start: the windows showing, the seat's
+// keyboard coming and going, the keyboard on the show.
+struct TSeatMoment {
+  double At;
+  bool Keyboard;
+  bool OnShow;
+};
+
+TEST(WaylandKeyboard, TheShowGivesUpOnlyAfterTheGracePeriodWithAKeyboardAndNoneOfItsOwn) {
+  using Clock = TKeyboardGrant::Clock;
+  const Clock::time_point start{};
+  const auto at = [start](double seconds) {
+    return start +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  };
+  const struct {
+    const char* name;
+    std::vector<TSeatMoment> seen;
+    double refusedFrom;  // a negative number: never
+  } cases[] = {
+      {"a keyboard that never comes to the show", {{0, true, false}}, 3},
+      {"the keyboard given late, within the grace period",
+       {{0, true, false}, {2.9, true, true}},
+       -1},
+      {"the keyboard given, then taken", {{0.5, true, true}, {1, true, false}}, -1},
+      {"a seat without a keyboard", {{0, false, false}}, -1},
+      {"a keyboard that comes later gets its own grace period",
+       {{0, false, false}, {5, true, false}},
+       8},
+      {"a keyboard that went away", {{0, true, false}, {2, false, false}}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKeyboardGrant grant;
+    grant.Shown(at(0));
+    grant.Shown(at(1));  // shown again: the first time counts
+    for (const TSeatMoment& moment : c.seen) {
+      grant.Seen(moment.Keyboard, moment.OnShow, at(moment.At));
+    }
+    if (c.refusedFrom < 0) {
+      EXPECT_EQ(grant.Deadline(), Clock::time_point::max());
+      EXPECT_FALSE(grant.Refused(at(100)));
+    } else {
+      EXPECT_EQ(grant.Deadline(), at(c.refusedFrom));
+      EXPECT_FALSE(grant.Refused(at(c.refusedFrom - 0.001)));
+      EXPECT_TRUE(grant.Refused(at(c.refusedFrom)));
+    }
+  }
+  TKeyboardGrant notShown;  // a window that never came on screen refuses nothing
+  notShown.Seen(true, false, at(0));
+  EXPECT_FALSE(notShown.Refused(at(100)));
+}
+
+TEST(WaylandKeyboard, AnOverlayAsksAgainOnceEachTimeItLostTheKeyboard) {
+  TKeyboardHold hold;
+  EXPECT_FALSE(hold.AskAgain(false, true));  // never had it: the compositor's to give
+  EXPECT_FALSE(hold.AskAgain(true, true));
+  EXPECT_TRUE(hold.AskAgain(false, true));   // lost to a window mapped later
+  EXPECT_FALSE(hold.AskAgain(false, true));  // asked: not again until it came back
+  EXPECT_FALSE(hold.AskAgain(true, true));
+  EXPECT_TRUE(hold.AskAgain(false, true));
+  EXPECT_FALSE(hold.AskAgain(true, true));
+  EXPECT_FALSE(hold.AskAgain(false, false));  // the show went: nothing to ask for
 }
 
 }  // namespace

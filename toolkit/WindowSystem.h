@@ -156,6 +156,15 @@ class TWindowSystem {
   virtual void Sync() = 0;
   // The show has lost its place: the host's window or the compositor went.
   virtual bool Gone() const = 0;
+  // When the system is to be looked at again though no event came (a grace
+  // period it gives the desktop); time_point::max() while nothing waits.
+  virtual std::chrono::steady_clock::time_point NextCheck() const {
+    return std::chrono::steady_clock::time_point::max();
+  }
+  // Why the show cannot go on, in words for the user, once it cannot (the
+  // desktop would not give it the keyboard): the program ends then, with
+  // status 1.
+  virtual std::optional<std::string> Refusal() const { return std::nullopt; }
   // The main form shows in another program's window (Adopt), which owns the
   // screen and the input: no box of ours goes over it.
   virtual bool Hosted() const { return false; }

@@ -29,6 +29,7 @@
 #include <ext-idle-notify-v1-client.h>
 #include <kde-idle-client.h>
 #include <wlr-layer-shell-unstable-v1-client.h>
+#include <xdg-activation-v1-client.h>
 #include <xdg-output-unstable-v1-client.h>
 #include <xdg-shell-client.h>
 
@@ -53,6 +54,7 @@ struct TProxyEnd {
   void operator()(xdg_toplevel* p) const { xdg_toplevel_destroy(p); }
   void operator()(zxdg_output_manager_v1* p) const { zxdg_output_manager_v1_destroy(p); }
   void operator()(zxdg_output_v1* p) const { zxdg_output_v1_destroy(p); }
+  void operator()(xdg_activation_v1* p) const { xdg_activation_v1_destroy(p); }
   void operator()(zwlr_layer_shell_v1* p) const { EndSince(p, 3, zwlr_layer_shell_v1_destroy); }
   void operator()(zwlr_layer_surface_v1* p) const { zwlr_layer_surface_v1_destroy(p); }
   void operator()(ext_idle_notifier_v1* p) const { ext_idle_notifier_v1_destroy(p); }

@@ -179,6 +179,9 @@ void TWaylandConnection::Announced(std::uint32_t name, const char* interface,
     for (const auto& output : outputs_) {
       output->FollowLogicalPlace(outputManager_.get());
     }
+  } else if (is(xdg_activation_v1_interface) && !activation_) {
+    activation_.reset(
+        Bind<xdg_activation_v1>(registry, name, xdg_activation_v1_interface, version, 1));
   } else if (is(wl_output_interface)) {
     outputs_.push_back(std::make_unique<TOutput>(
         name, Bind<wl_output>(registry, name, wl_output_interface, version, OutputVersion),

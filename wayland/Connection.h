@@ -71,6 +71,9 @@ class TWaylandConnection {
   // One of these two is there.
   zwlr_layer_shell_v1* LayerShell() const { return layerShell_.get(); }
   xdg_wm_base* WindowManager() const { return windowManager_.get(); }
+  // Where the compositor offers it: a toplevel raised and given the keyboard
+  // with a token from the program that started the saver.
+  xdg_activation_v1* Activation() const { return activation_.get(); }
   TSeat* Seat() const { return seat_.get(); }
 
   // The outputs that have described themselves, in the order announced.
@@ -107,6 +110,7 @@ class TWaylandConnection {
   TProxy<zwlr_layer_shell_v1> layerShell_;
   TProxy<xdg_wm_base> windowManager_;
   TProxy<zxdg_output_manager_v1> outputManager_;
+  TProxy<xdg_activation_v1> activation_;
   std::uint32_t seatName_ = 0;
   std::unique_ptr<TSeat> seat_;
   std::vector<std::unique_ptr<TOutput>> outputs_;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include "wayland/Cursor.h"
+#include "wayland/KeyboardFocus.h"
 #include "wayland/Window.h"
 
 namespace {
@@ -45,6 +47,16 @@ bool ClosesBox(Word key) {
   return key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE;
 }
 
+// The token with which the program that started the saver lets it take the
+// keyboard (a terminal the user typed the command in), taken from the
+// environment: it serves once, and not the saver's children.
+std::string TakeActivationToken() {
+  const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+  std::string taken = token != nullptr ? token : "";
+  unsetenv("XDG_ACTIVATION_TOKEN");
+  return taken;
+}
+
 class TWaylandSystem final : public TWindowSystem,
                              private TConnectionEvents,
                              private TInputSink,
@@ -58,6 +70,7 @@ class TWaylandSystem final : public TWindowSystem,
       return false;
     }
     desktop_ = connection_->DesktopSize();
+    activationToken_ = TakeActivationToken();
     return true;
   }
 
@@ -116,6 +129,7 @@ class TWaylandSystem final : public TWindowSystem,
     if (wl_display_dispatch_pending(display) < 0) {
       gone_ = true;
     }
+    WatchKeyboard();
     PaintBackdrop();
   }
 
@@ -133,6 +147,16 @@ class TWaylandSystem final : public TWindowSystem,
   }
 
   bool Gone() const override { return gone_ || wl_display_get_error(Display()) != 0; }
+
+  std::chrono::steady_clock::time_point NextCheck() const override { return grant_.Deadline(); }
+
+  std::optional<std::string> Refusal() const override {
+    if (!grant_.Refused(std::chrono::steady_clock::now())) {
+      return std::nullopt;
+    }
+    return "the desktop did not give the screen saver the keyboard, so it ends rather than show "
+           "while what is typed goes to another window";
+  }
 
   TModalResult ShowMessageBox(const TMessageBoxRequest& request,
                               const std::function<bool()>& handleMessage) override {
@@ -210,6 +234,44 @@ class TWaylandSystem final : public TWindowSystem,
   void CursorChanged() override {
     if (const TSeat* seat = connection_->Seat()) {
       ApplyCursor(seat->PointerSurface(), seat->PointerSerial());
+    }
+  }
+
+  // A full-screen toplevel has the keyboard only if the compositor gives it:
+  // the grace period for that begins, and the token of the program that
+  // started the saver (where there is one) asks for it.
+  void WindowOnScreen(wl_surface* surface) override {
+    if (connection_->LayerShell() != nullptr) {
+      return;  // an overlay takes the keyboard itself
+    }
+    grant_.Shown(std::chrono::steady_clock::now());
+    if (!activationToken_.empty() && connection_->Activation() != nullptr) {
+      xdg_activation_v1_activate(connection_->Activation(), activationToken_.c_str(), surface);
+      activationToken_.clear();
+    }
+  }
+
+  // ---- the keyboard ----
+  bool OnShow(const wl_surface* surface) const {
+    return surface != nullptr &&
+           (std::any_of(
+                windows_.begin(), windows_.end(),
+                [surface](const TWaylandWindow* window) { return window->Owns(surface); }) ||
+            std::any_of(kept_.Surfaces.begin(), kept_.Surfaces.end(),
+                        [surface](const auto& kept) { return kept->Surface() == surface; }));
+  }
+
+  // Where the keyboard is after the events just handled: given in time or
+  // not, and asked for again where the compositor let another window take it.
+  void WatchKeyboard() {
+    const TSeat* const seat = connection_->Seat();
+    const bool onShow = seat != nullptr && OnShow(seat->KeyboardSurface());
+    grant_.Seen(seat != nullptr && seat->HasKeyboard(), onShow, std::chrono::steady_clock::now());
+    const auto showing =
+        std::find_if(windows_.begin(), windows_.end(),
+                     [](const TWaylandWindow* window) { return window->Showing(); });
+    if (hold_.AskAgain(onShow, showing != windows_.end())) {
+      (*showing)->AskForKeyboard();
     }
   }
 
@@ -360,6 +422,9 @@ class TWaylandSystem final : public TWindowSystem,
   bool boxDone_ = false;
   TPoint desktop_;
   bool gone_ = false;
+  std::string activationToken_;
+  TKeyboardGrant grant_;
+  TKeyboardHold hold_;
 };
 
 }  // namespace

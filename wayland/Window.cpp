@@ -50,6 +50,7 @@ void TWaylandWindow::Unmap() {
 void TWaylandWindow::EndLingering() {
   surfaces_.clear();
   mapped_ = false;
+  onScreen_ = false;
   lingering_ = false;
 }
 
@@ -193,6 +194,25 @@ std::vector<TRect> TWaylandWindow::CopyOnScreen(const TRect& from, TPoint to) {
 void TWaylandWindow::FrameEnd() {
   for (const auto& surface : surfaces_) {
     surface->EndFrame();
+  }
+  if (onScreen_ || host_ == nullptr || lingering_) {
+    return;
+  }
+  for (const auto& surface : surfaces_) {
+    if (surface->Shown()) {
+      onScreen_ = true;
+      host_->WindowOnScreen(surface->Surface());
+      return;
+    }
+  }
+}
+
+void TWaylandWindow::AskForKeyboard() {
+  for (const auto& surface : surfaces_) {
+    if (surface->Shown()) {
+      surface->AskForKeyboard();
+      return;  // one surface of the window is enough: the keyboard is the show's
+    }
   }
 }
 

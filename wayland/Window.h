@@ -25,6 +25,9 @@ class TWindowHost {
   virtual void KeepWhileTyping(std::vector<std::unique_ptr<TOutputSurface>> surfaces) = 0;
   // A window's cursor is hidden or shown now.
   virtual void CursorChanged() = 0;
+  // The window's first frame since it was mapped has gone to the compositor,
+  // on surface among others.
+  virtual void WindowOnScreen(wl_surface* surface) = 0;
 
  protected:
   ~TWindowHost() = default;
@@ -63,6 +66,10 @@ class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
   TPoint OriginOf(const wl_surface* surface) const;
   bool CursorHidden() const { return cursorHidden_; }
   bool HasSurfaces() const { return !surfaces_.empty(); }
+  // On screen as the window it is (not lingering after it was hidden).
+  bool Showing() const { return !lingering_ && HasSurfaces(); }
+  // Its overlays ask for every key once more.
+  void AskForKeyboard();
   void OutputChanged(TOutput& output);
   void OutputGoing(const TOutput& output);
   void DesktopResized(TPoint size);
@@ -98,5 +105,6 @@ class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
   bool mapped_ = false;
   bool lingering_ = false;
   bool cursorHidden_ = false;
+  bool onScreen_ = false;  // a frame has gone up since it was mapped
   std::vector<std::unique_ptr<TOutputSurface>> surfaces_;
 };
