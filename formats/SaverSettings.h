@@ -13,7 +13,7 @@ namespace formats {
 
 // Position of the pack inside a compiled saver: the stub's size in bytes.
 // The build reads this line to pad LUMORA.BIN, so keep it on one line.
-constexpr std::int32_t PackOffset = 905216;
+constexpr std::int32_t PackOffset = 913408;
 
 constexpr std::size_t PictureSlotSize = 21;
 constexpr std::size_t SaverSettingsSize = 235;
