@@ -17,6 +17,10 @@ std::unique_ptr<TIdleMonitor> OpenIdleMonitor() {
   return OpenIdleMonitor(IdleMonitors);
 }
 
+std::string IdleMonitorTitle() {
+  return IdleMonitorTitle(IdleMonitors);
+}
+
 std::string IdleMonitorsTried() {
   return IdleMonitorsTried(IdleMonitors);
 }
@@ -30,6 +34,15 @@ std::unique_ptr<TIdleMonitor> OpenIdleMonitor(TIdleMonitorTable monitors) {
     }
   }
   return nullptr;
+}
+
+std::string IdleMonitorTitle(TIdleMonitorTable monitors) {
+  for (const TIdleMonitorEntry* monitor : monitors) {
+    if (monitor->Serves() && monitor->Open() != nullptr) {
+      return monitor->Title;
+    }
+  }
+  return "";
 }
 
 std::string IdleMonitorsTried(TIdleMonitorTable monitors) {

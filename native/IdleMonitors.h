@@ -13,6 +13,9 @@ using TIdleMonitorTable = std::span<const TIdleMonitorEntry* const>;
 // when there is none.
 std::unique_ptr<TIdleMonitor> OpenIdleMonitor();
 std::unique_ptr<TIdleMonitor> OpenIdleMonitor(TIdleMonitorTable monitors);
+// The title of the way OpenIdleMonitor would take; empty when there is none.
+std::string IdleMonitorTitle();
+std::string IdleMonitorTitle(TIdleMonitorTable monitors);
 // What was tried when OpenIdleMonitor found none, in words for the user.
 std::string IdleMonitorsTried();
 std::string IdleMonitorsTried(TIdleMonitorTable monitors);

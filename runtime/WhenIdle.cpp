@@ -69,7 +69,8 @@ std::optional<TShowEnd> Reaped(pid_t child) {
 }  // namespace
 
 bool AsksWhenIdle(const std::vector<std::string>& arguments) {
-  return !arguments.empty() && arguments[0] == "--when-idle";
+  return !arguments.empty() &&
+         (arguments[0] == "--when-idle" || arguments[0].starts_with("--when-idle="));
 }
 
 bool AsksIdleCheck(const std::vector<std::string>& arguments) {
@@ -77,10 +78,15 @@ bool AsksIdleCheck(const std::vector<std::string>& arguments) {
 }
 
 std::optional<std::chrono::milliseconds> ReadIdleTime(const std::vector<std::string>& arguments) {
-  if (!AsksWhenIdle(arguments) || arguments.size() != 2) {
+  if (!AsksWhenIdle(arguments)) {
     return std::nullopt;
   }
-  const std::string& time = arguments[1];
+  // "--when-idle TIME" or "--when-idle=TIME", and nothing after it.
+  const bool joined = arguments[0] != "--when-idle";
+  if (arguments.size() != (joined ? 1u : 2u)) {
+    return std::nullopt;
+  }
+  const std::string time = joined ? arguments[0].substr(arguments[0].find('=') + 1) : arguments[1];
   if (time.ends_with("s")) {
     const auto seconds = WholeNumber(time.substr(0, time.size() - 1), 86400);
     return seconds ? std::optional(std::chrono::milliseconds(*seconds * 1000LL)) : std::nullopt;
@@ -145,19 +151,21 @@ TShowEnd RunShowProcess(const std::string& saverPath, const std::string& program
 namespace {
 
 std::string NoIdleTime(const std::string& name) {
-  return name + ": this session tells no idle time that the screen saver can wait for (" +
-         IdleMonitorsTried() + ").";
+  return name + ": this session tells no idle time that the screen saver can wait for. Tried " +
+         IdleMonitorsTried() + ".";
 }
 
 }  // namespace
 
 int CheckIdleTime(const std::string& program) {
   const std::string name = ExtractFileName(program);
-  if (OpenIdleMonitor() == nullptr) {
+  const std::string title = IdleMonitorTitle();
+  if (title.empty()) {
     WriteErrorLine(NoIdleTime(name));
     return 1;
   }
-  std::printf("%s can wait for idle time in this session (--when-idle).\n", name.c_str());
+  std::printf("%s can wait for idle time in this session (--when-idle): it learns it from %s.\n",
+              name.c_str(), title.c_str());
   return 0;
 }
 

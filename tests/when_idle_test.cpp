@@ -35,6 +35,10 @@ TEST(WhenIdle, ReadsMinutesOrSeconds) {
       {{"--when-idle", "99999999999"}, std::nullopt},
       {{"--when-idle"}, std::nullopt},
       {{"--when-idle", "5", "more"}, std::nullopt},
+      {{"--when-idle=5"}, milliseconds(300000)},
+      {{"--when-idle=30s"}, milliseconds(30000)},
+      {{"--when-idle="}, std::nullopt},
+      {{"--when-idle=5", "6"}, std::nullopt},
       {{"/S"}, std::nullopt},
   };
   for (const auto& c : cases) {

@@ -4,8 +4,9 @@
 # shows on both outputs through the layer shell once the seat has gone without
 # input that long, not before; a key ends the show, which comes again after the
 # next idle time; a window holding an idle inhibitor keeps it away; SIGTERM and
-# the compositor's end end the watcher with status 0. Keys come through KWin's
-# fake input, screenshots through its screenshot service.
+# the compositor's end end the watcher with status 0; --install and --uninstall
+# start and end it. Keys come through KWin's fake input, screenshots through
+# its screenshot service.
 source "$(dirname "$0")/lib.sh"
 probe="$BIN/shot_probe"
 start_kwin 2 800x600
@@ -96,6 +97,27 @@ kill -TERM "$watcher"
 wait_for_exit "$watcher" 5
 [ "$EXIT_STATUS" -eq 0 ] || fail "SIGTERM ended the watcher with status $EXIT_STATUS"
 echo "ok: SIGTERM ended the watcher with status 0"
+
+# --install on KDE Plasma: the saver waits for idle time itself, from a login
+# entry and now; --uninstall ends it and takes out what it added.
+watcher_runs() {
+  pgrep -u nobody -f -- "^$WORK/home/.config/lumora/savers/[0-9a-f]{8}-H.SCR --when-idle 1\$" >/dev/null
+}
+[ ! -e "$WORK/home/.config/autostart" ] && [ ! -e "$WORK/home/.config/lumora" ] ||
+  fail "the home has a login entry or Lumora's folder before --install"
+kwin_run env XDG_CURRENT_DESKTOP=KDE "$WORK/H.SCR" --install --idle-minutes 1 >"$WORK/install.out" 2>&1 ||
+  fail "--install on KWin failed: $(cat "$WORK/install.out")"
+grep -q "now starts after 1 minute without use: from now on, and at every login" "$WORK/install.out" ||
+  fail "--install on KWin says: $(cat "$WORK/install.out")"
+desktop-file-validate "$WORK/home/.config/autostart/lumora-saver.desktop" >&2 ||
+  fail "the login entry is not valid"
+wait_until 10 "--install did not start the watcher on KWin" watcher_runs
+kwin_run "$WORK/H.SCR" --uninstall >"$WORK/install.out" 2>&1 ||
+  fail "--uninstall on KWin failed: $(cat "$WORK/install.out")"
+wait_until 5 "--uninstall did not end the watcher" eval '! watcher_runs'
+[ ! -e "$WORK/home/.config/autostart" ] && [ ! -e "$WORK/home/.config/lumora" ] ||
+  fail "--uninstall left $(find "$WORK/home/.config/autostart" "$WORK/home/.config/lumora" 2>/dev/null)"
+echo "ok: --install on KWin starts the watcher from a login entry; --uninstall ends it and takes it out"
 
 # A watcher that has asked KWin for the idle time, and then no KWin.
 install -m 666 /dev/null "$WORK/last.err"
