@@ -89,7 +89,7 @@ keyboard_window() {
 }
 keyboard_in() { [ "$(keyboard_window)" = "$1" ]; }
 wait_for_keyboard() {
-  wait_until 20 "'$1' did not get the keyboard (it is with '$(keyboard_window)')" keyboard_in "$1"
+  wait_until 20 "'$1' did not get the keyboard" keyboard_in "$1"
 }
 # E2E_SHOTS=folder keeps the screenshots there, to look at.
 shot() {
@@ -99,7 +99,7 @@ shot() {
 
 # 1. Native: Qt's Wayland platform, no X11 one (and no X server to reach).
 main_whole() { shot main && builder_painted_whole "$WORK/main.png"; }
-wait_until 30 "the main window is not whole and painted whole on the output" main_whole
+wait_by 30 "the main window is not whole and painted whole on the output" main_whole
 maps=$(cat "/proc/$builder/maps")
 grep -q 'platforms/libqwayland' <<<"$maps" && ! grep -q 'platforms/libqxcb' <<<"$maps" ||
   fail "the builder does not run on Qt's Wayland platform"
@@ -112,7 +112,7 @@ echo "ok: $compositor: the main window is native, maximised on the output and pa
 press Return
 wait_for_keyboard "Press F1 for Help"
 menu_gone() { shot dialog && ! builder_painted_whole "$WORK/dialog.png"; }
-wait_until 10 "the menu panel did not give way to the dialog" menu_gone
+wait_by 10 "the menu panel did not give way to the dialog" menu_gone
 press F1
 wait_for_keyboard "Lumora Help"
 # The help page: a large white text area.
@@ -122,12 +122,12 @@ help_shown() {
   count=$("$BIN/shot_probe" "$WORK/help.png" 000000 ffffff | awk '{print $5}')
   [ "${count:-0}" -gt 100000 ]
 }
-wait_until 10 "no help page on the output" help_shown
+wait_by 10 "no help page on the output" help_shown
 press Escape
 wait_for_keyboard "Press F1 for Help"
 press Escape
 wait_for_keyboard "Lumora Ver 1.1"
-wait_until 10 "the main window did not come back whole after the dialog" main_whole
+wait_by 10 "the main window did not come back whole after the dialog" main_whole
 echo "ok: $compositor: the project dialog opened with Enter, help with F1, both closed with Esc"
 
 # 3. The project opened by its name typed into the dialog.
@@ -154,7 +154,7 @@ covered() {
 # 4. The preview (Alt+V) covers the output; a key ends it.
 press alt+v
 wait_for_keyboard "Lumora - Preview"
-wait_until 20 "the preview does not cover the output with its picture" covered preview
+wait_by 20 "the preview does not cover the output with its picture" covered preview
 press Escape
 wait_for_keyboard "Lumora Ver 1.1"
 echo "ok: $compositor: the preview covered the output and ended on a key"
@@ -165,7 +165,7 @@ press alt+i
 wait_for_keyboard "Press F1 for Help"
 press alt+v
 wait_for_keyboard "Lumora - Picture"
-wait_until 20 "the picture view does not cover the output with its picture" covered picture
+wait_by 20 "the picture view does not cover the output with its picture" covered picture
 press Escape
 wait_for_keyboard "Press F1 for Help"
 press Escape

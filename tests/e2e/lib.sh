@@ -548,3 +548,15 @@ builder_painted_whole() {
   convert "$1" -crop "$((w / 2 - 32))x12+$((w / 2 + 24))+$((h - 16))" +repage "$WORK/strip.png"
   [ "$("$BIN/shot_probe" "$WORK/strip.png" 000000 000000)" = none ]
 }
+
+# wait_by SECONDS MESSAGE COMMAND...: wait_until with SECONDS on the clock, for
+# a COMMAND that itself takes a while (a screenshot through a screen cast).
+wait_by() {
+  local deadline=$((SECONDS + $1)) message=$2
+  shift 2
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@" || fail "$message"
+}
