@@ -56,10 +56,13 @@ bool WaitUntil(TIdleMonitor& monitor, TEndSignals& endSignals, bool idle) {
   return true;
 }
 
-// Whether the child has ended (and is gone).
-bool Reaped(pid_t child) {
+// How the child ended, once it has (and is gone).
+std::optional<TShowEnd> Reaped(pid_t child) {
   int status = 0;
-  return waitpid(child, &status, WNOHANG) == child;
+  if (waitpid(child, &status, WNOHANG) != child) {
+    return std::nullopt;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? TShowEnd::InOrder : TShowEnd::Failed;
 }
 
 }  // namespace
@@ -82,11 +85,18 @@ std::optional<std::chrono::milliseconds> ReadIdleTime(const std::vector<std::str
 }
 
 void WatchForIdle(TIdleMonitor& monitor, std::chrono::milliseconds idleTime,
-                  TEndSignals& endSignals, const std::function<bool()>& runShow) {
+                  TEndSignals& endSignals, const std::function<TShowEnd()>& runShow) {
   monitor.Watch(idleTime);
   while (WaitUntil(monitor, endSignals, true)) {
-    if (!runShow()) {
+    const TShowEnd end = runShow();
+    if (end == TShowEnd::EndSignal) {
       return;
+    }
+    // The user ended it: the next idle time counts from now. KWin tells no
+    // input that came while a window kept the desktop awake, so the watch
+    // that saw the idle time would never hear the session was used again.
+    if (end == TShowEnd::InOrder) {
+      monitor.Watch(idleTime);
     }
     // A show that ended without the user (it could not start) is not run
     // again before the session has been used.
@@ -96,8 +106,8 @@ void WatchForIdle(TIdleMonitor& monitor, std::chrono::milliseconds idleTime,
   }
 }
 
-bool RunShowProcess(const std::string& saverPath, const std::string& program,
-                    TEndSignals& endSignals) {
+TShowEnd RunShowProcess(const std::string& saverPath, const std::string& program,
+                        TEndSignals& endSignals) {
   const pid_t child = fork();
   if (child < 0) {
     const int error = errno;
@@ -113,16 +123,18 @@ bool RunShowProcess(const std::string& saverPath, const std::string& program,
   // Woken when the child ends (a descriptor for it), or looked at every
   // tenth of a second where the kernel has none to give.
   const FileDescriptor ended(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
-  while (!Reaped(child)) {
+  for (;;) {
+    if (const std::optional<TShowEnd> end = Reaped(child)) {
+      return *end;
+    }
     pollfd fds[2] = {{endSignals.ReadEnd(), POLLIN, 0}, {ended.Get(), POLLIN, 0}};
     poll(fds, ended.Valid() ? 2 : 1, ended.Valid() ? -1 : 100);
     if (endSignals.Arrived()) {
       kill(child, SIGTERM);
       waitpid(child, nullptr, 0);
-      return false;
+      return TShowEnd::EndSignal;
     }
   }
-  return true;
 }
 
 int RunWhenIdle(std::chrono::milliseconds idleTime, const std::string& saverPath,

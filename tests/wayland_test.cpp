@@ -1,6 +1,7 @@
 // The Wayland window system's parts that need no compositor: the key table,
-// where the outputs lie in the desktop, loading the library, and when the
-// system does not open (the saver then runs on X11).
+// where the outputs lie in the desktop, loading the library, when the system
+// does not open (the saver then runs on X11), and what the show does about the
+// keyboard the compositor takes.
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 
 #include "tests/Environment.h"
 #include "toolkit/Keys.h"
+#include "wayland/KeyboardFocus.h"
 #include "wayland/Keymap.h"
 #include "wayland/Library.h"
 #include "wayland/Outputs.h"
@@ -112,6 +114,18 @@ TEST(WaylandSystem, DoesNotOpenWithoutASession) {
     EXPECT_EQ(OpenWaylandSystem(), nullptr);
     EXPECT_EQ(WaylandClient.display_connect, nullptr);  // nothing stays loaded
   }
+}
+
+TEST(WaylandKeyboard, AnOverlayAsksAgainOnceEachTimeItLostTheKeyboard) {
+  TKeyboardHold hold;
+  EXPECT_FALSE(hold.AskAgain(false, true));  // never had it: the compositor's to give
+  EXPECT_FALSE(hold.AskAgain(true, true));
+  EXPECT_TRUE(hold.AskAgain(false, true));   // lost to a window mapped later
+  EXPECT_FALSE(hold.AskAgain(false, true));  // asked: not again until it came back
+  EXPECT_FALSE(hold.AskAgain(true, true));
+  EXPECT_TRUE(hold.AskAgain(false, true));
+  EXPECT_FALSE(hold.AskAgain(true, true));
+  EXPECT_FALSE(hold.AskAgain(false, false));  // the show went: nothing to ask for
 }
 
 }  // namespace

@@ -71,14 +71,14 @@ constexpr bool idle = true;
 constexpr bool used = false;
 
 TEST(WhenIdle, ShowsAtEachIdleTimeAfterTheSessionWasUsed) {
-  // Used, idle (a show), still idle after it (no show: it ended without
-  // use), used, idle (a show), used.
+  // Used, idle (a show), still idle after it (no show before the desktop
+  // has seen the session used), used, idle (a show), used.
   TStandInDesktop desktop({used, used, idle, idle, idle, used, used, idle, used});
   TEndSignals endSignals;
   std::vector<std::size_t> shownAt;
   WatchForIdle(desktop, milliseconds(5000), endSignals, [&] {
     shownAt.push_back(desktop.step);
-    return true;
+    return TShowEnd::InOrder;
   });
   EXPECT_EQ(shownAt, (std::vector<std::size_t>{2, 7}));
   EXPECT_EQ(desktop.watched, milliseconds(5000));
@@ -92,7 +92,7 @@ TEST(WhenIdle, EndsOnAnEndSignalWhileItWaitsOrShows) {
     WatchForIdle(desktop, milliseconds(1000), endSignals, [&] {
       raise(SIGTERM);  // while waiting for the session to be used again
       ++shows;
-      return true;
+      return TShowEnd::InOrder;
     });
     EXPECT_EQ(shows, 1);
     EXPECT_LT(desktop.step, 4u);
@@ -103,9 +103,49 @@ TEST(WhenIdle, EndsOnAnEndSignalWhileItWaitsOrShows) {
     int shows = 0;
     WatchForIdle(desktop, milliseconds(1000), endSignals, [&] {
       ++shows;
-      return false;  // the show was ended by the signal
+      return TShowEnd::EndSignal;
     });
     EXPECT_EQ(shows, 1);
+  }
+}
+
+// A compositor that tells no input while a window keeps the desktop awake
+// (KWin): once it said idle, a watch says so until it is asked anew. Each
+// look is a moment; a watch asked for says idle from its third look on.
+class TStickyDesktop final : public TIdleMonitor {
+ public:
+  explicit TStickyDesktop(std::size_t looks) : looks_(looks) {}
+  void Watch(milliseconds) override { watchedAt = step; }
+  bool Idle() override { return step - watchedAt >= 2; }
+  int EventDescriptor() const override { return -1; }
+  void Dispatch() override { ++step; }
+  Clock::time_point NextCheck() override { return Clock::now(); }
+  bool Gone() const override { return step >= looks_; }
+
+  std::size_t watchedAt = 0;
+  std::size_t step = 0;
+
+ private:
+  std::size_t looks_;
+};
+
+TEST(WhenIdle, AShowEndedInOrderCountsAsUseAndOneThatFailedWaitsForUse) {
+  const struct {
+    TShowEnd end;
+    std::vector<std::size_t> shownAt;
+  } cases[] = {
+      {TShowEnd::InOrder, {2, 4, 6}},
+      {TShowEnd::Failed, {2}},
+  };
+  for (const auto& c : cases) {
+    TStickyDesktop desktop(7);
+    TEndSignals endSignals;
+    std::vector<std::size_t> shownAt;
+    WatchForIdle(desktop, milliseconds(1000), endSignals, [&] {
+      shownAt.push_back(desktop.step);
+      return c.end;
+    });
+    EXPECT_EQ(shownAt, c.shownAt) << (c.end == TShowEnd::InOrder ? "in order" : "failed");
   }
 }
 

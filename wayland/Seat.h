@@ -35,6 +35,8 @@ class TSeat {
   // The surface the pointer is over now, and the serial it came with.
   wl_surface* PointerSurface() const { return pointerSurface_; }
   std::uint32_t PointerSerial() const { return pointerSerial_; }
+  // The surface the keyboard is on now (nullptr when none of ours).
+  wl_surface* KeyboardSurface() const { return keyboardSurface_; }
   // Someone is typing: a key is down, or one went up or down a moment ago.
   bool Typing(std::chrono::steady_clock::time_point now) const;
 

@@ -99,6 +99,19 @@ void TOutputSurface::SetTitle(const std::string& caption) {
   }
 }
 
+void TOutputSurface::AskForKeyboard() {
+  if (!layer_) {
+    return;
+  }
+  // The compositor hears a change only: none of the keys, then all again.
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      layer_.get(), ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+  wl_surface_commit(surface_.get());
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      layer_.get(), ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  wl_surface_commit(surface_.get());
+}
+
 void TOutputSurface::Configure(TPoint size) {
   // No size of the compositor's own choosing: the output's.
   const TRect place = Place();

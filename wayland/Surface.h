@@ -46,9 +46,14 @@ class TOutputSurface {
   // Another owner hears of the surface from now on (its window went first).
   void SetOwner(TSurfaceOwner& owner) { owner_ = &owner; }
   bool Configured() const { return configured_; }
+  // A frame of it has gone to the compositor.
+  bool Shown() const { return front_ != nullptr; }
   // Its place in the desktop.
   TRect Place() const { return connection_.PlaceOf(output_); }
   void SetTitle(const std::string& caption);
+  // An overlay asks for every key once more (a toplevel's keyboard is the
+  // compositor's to give).
+  void AskForKeyboard();
 
   // Draws into the next frame the part of area (desktop coordinates) that
   // lies on this output, from pixels (the whole desktop) with the box over

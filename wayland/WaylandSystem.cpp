@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "wayland/Cursor.h"
+#include "wayland/KeyboardFocus.h"
 #include "wayland/Window.h"
 
 namespace {
@@ -116,6 +117,7 @@ class TWaylandSystem final : public TWindowSystem,
     if (wl_display_dispatch_pending(display) < 0) {
       gone_ = true;
     }
+    WatchKeyboard();
     PaintBackdrop();
   }
 
@@ -210,6 +212,29 @@ class TWaylandSystem final : public TWindowSystem,
   void CursorChanged() override {
     if (const TSeat* seat = connection_->Seat()) {
       ApplyCursor(seat->PointerSurface(), seat->PointerSerial());
+    }
+  }
+
+  // ---- the keyboard ----
+  bool OnShow(const wl_surface* surface) const {
+    return surface != nullptr &&
+           (std::any_of(
+                windows_.begin(), windows_.end(),
+                [surface](const TWaylandWindow* window) { return window->Owns(surface); }) ||
+            std::any_of(kept_.Surfaces.begin(), kept_.Surfaces.end(),
+                        [surface](const auto& kept) { return kept->Surface() == surface; }));
+  }
+
+  // Where the keyboard is after the events just handled: asked for again
+  // where the compositor let another window take it.
+  void WatchKeyboard() {
+    const TSeat* const seat = connection_->Seat();
+    const bool onShow = seat != nullptr && OnShow(seat->KeyboardSurface());
+    const auto showing =
+        std::find_if(windows_.begin(), windows_.end(),
+                     [](const TWaylandWindow* window) { return window->Showing(); });
+    if (hold_.AskAgain(onShow, showing != windows_.end())) {
+      (*showing)->AskForKeyboard();
     }
   }
 
@@ -360,6 +385,7 @@ class TWaylandSystem final : public TWindowSystem,
   bool boxDone_ = false;
   TPoint desktop_;
   bool gone_ = false;
+  TKeyboardHold hold_;
 };
 
 }  // namespace

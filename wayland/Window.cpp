@@ -196,6 +196,15 @@ void TWaylandWindow::FrameEnd() {
   }
 }
 
+void TWaylandWindow::AskForKeyboard() {
+  for (const auto& surface : surfaces_) {
+    if (surface->Shown()) {
+      surface->AskForKeyboard();
+      return;  // one surface of the window is enough: the keyboard is the show's
+    }
+  }
+}
+
 TWaylandWindow::Clock::time_point TWaylandWindow::PaintIfDue(Clock::time_point now, int width,
                                                              int height, bool visible) {
   Clock::time_point hold = Clock::time_point::min();

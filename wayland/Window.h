@@ -63,6 +63,10 @@ class TWaylandWindow final : public TNativeWindow, private TSurfaceOwner {
   TPoint OriginOf(const wl_surface* surface) const;
   bool CursorHidden() const { return cursorHidden_; }
   bool HasSurfaces() const { return !surfaces_.empty(); }
+  // On screen as the window it is (not lingering after it was hidden).
+  bool Showing() const { return !lingering_ && HasSurfaces(); }
+  // Its overlays ask for every key once more.
+  void AskForKeyboard();
   void OutputChanged(TOutput& output);
   void OutputGoing(const TOutput& output);
   void DesktopResized(TPoint size);

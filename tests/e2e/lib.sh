@@ -470,6 +470,82 @@ cage_run() {
     WAYLAND_DISPLAY="$display" PATH=/usr/bin:/bin "$@"
 }
 
+# ---- KDE Plasma's compositor: KWin without a screen of its own ----
+
+# start_kwin COUNT SIZE: KWin on its virtual backend with COUNT outputs of one
+# size (WIDTHxHEIGHT) side by side, on a session bus of its own, as an
+# unprivileged user with a runtime folder of its own. Its binary carries a file
+# capability that containers refuse to start: a copy runs, which has none. Its
+# data folders hold a desktop entry for the key tool of start_kwin_keys (KWin
+# offers its fake input only to programs whose entry asks for it, and reads
+# the entries once), and it takes screenshots without asking. kwin_run and
+# kwin_start run clients in its session (its Wayland display and its bus).
+start_kwin() {
+  chmod 755 "$WORK"
+  install -d -m 700 -o nobody -g nogroup "$WORK/wl-runtime"
+  install -d -m 755 -o nobody -g nogroup "$WORK/home"
+  install -m 666 /dev/null "$WORK/bus"
+  install -m 755 /usr/bin/kwin_wayland "$WORK/kwin_wayland"
+  install -d -m 755 "$WORK/share" "$WORK/share/applications"
+  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=Lumora test keys' \
+    "Exec=$WORK/kwin_keys" 'NoDisplay=true' 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' \
+    >"$WORK/share/applications/lumora-kwin-keys.desktop"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" \
+    XDG_DATA_DIRS="$WORK/share:/usr/share" KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 PATH=/usr/bin:/bin \
+    dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' "$WORK/bus" \
+    "$WORK/kwin_wayland" --virtual --output-count "$1" --width "${2%x*}" --height "${2#*x}" \
+    --socket wayland-0 >"$WORK/kwin.log" 2>&1 &
+  local session=$!
+  CHILD_PIDS+=("$session")
+  wait_until 30 "KWin did not start: $(tail -3 "$WORK/kwin.log")" kwin_up
+  # KWin's own process: its end is the session's (the bus goes with it).
+  KWIN_PID=$(pgrep -P "$session" -x kwin_wayland)
+  CHILD_PIDS+=("$KWIN_PID")
+}
+
+kwin_up() {
+  [ -s "$WORK/bus" ] && [ -S "$WORK/wl-runtime/wayland-0" ] &&
+    kwin_run gdbus call --session --dest org.kde.KWin --object-path /org/kde/KWin/ScreenShot2 \
+      --method org.freedesktop.DBus.Properties.Get org.kde.KWin.ScreenShot2 Version >/dev/null 2>&1
+}
+
+# kwin_run COMMAND...: runs it as KWin's user, in KWin's session.
+kwin_run() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WAYLAND_DISPLAY=wayland-0 \
+    DBUS_SESSION_BUS_ADDRESS="$(cat "$WORK/bus")" PATH=/usr/bin:/bin "$@"
+}
+
+# kwin_start COMMAND...: kwin_run in the background; its pid in STARTED_PID.
+kwin_start() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" WAYLAND_DISPLAY=wayland-0 \
+    DBUS_SESSION_BUS_ADDRESS="$(cat "$WORK/bus")" PATH=/usr/bin:/bin "$@" &
+  STARTED_PID=$!
+  CHILD_PIDS+=("$STARTED_PID")
+}
+
+# start_kwin_keys: KWin's fake input, typing the keys written to $WORK/keys
+# (one Linux input event code a line); kwin_key CODE types one (1 is Escape).
+start_kwin_keys() {
+  install -m 755 "$BIN/kwin_keys" "$WORK/kwin_keys"
+  mkfifo -m 666 "$WORK/keys"
+  install -m 666 /dev/null "$WORK/keys.out"
+  kwin_start sh -c "exec '$WORK/kwin_keys' <'$WORK/keys' >'$WORK/keys.out'"
+  exec {KWIN_KEYS_FD}>"$WORK/keys"
+  wait_until 10 "KWin did not take keys from the key tool" grep -q ready "$WORK/keys.out"
+}
+kwin_key() {
+  echo "$1" >&"$KWIN_KEYS_FD"
+}
+
+# kwin_screenshot FILE: KWin's whole workspace, every output, as a PPM file.
+kwin_screenshot() {
+  [ -x "$WORK/kwin_shot" ] || install -m 755 "$BIN/kwin_shot" "$WORK/kwin_shot"
+  kwin_run "$WORK/kwin_shot" >"$1"
+}
+
 # ---- mutter with XWayland, and what mutter's monitors show ----
 
 # start_mutter_xwayland SIZE...: start_mutter's session with XWayland beside it,
