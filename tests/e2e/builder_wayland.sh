@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The builder as a native window of a Wayland compositor (sway, or GNOME's
-# mutter), driven by keys typed through the compositor: the maximised main
+# The builder as a native window of a Wayland compositor (sway, GNOME's mutter
+# or KDE Plasma's KWin), driven by keys typed through the compositor: the maximised main
 # window whole on the output and painted whole; the project dialog opened with
 # Enter, help from it with F1, both closed with Esc; a project opened by
 # typing its name; the preview and the picture view covering the output, each
 # ended by a key; Alt+Q ends the builder with status 0. Which window has the
 # keyboard is read from the builder's own Wayland log.
-#   builder_wayland.sh sway|mutter
+#   builder_wayland.sh sway|mutter|kwin
 source "$(dirname "$0")/lib.sh"
 compositor=${1:-sway}
 width=1280
@@ -26,6 +26,12 @@ case $compositor in
     client_start() { mutter_start "$@"; }
     output_png() { mutter_shot 0 "$1"; }
     ;;
+  kwin)
+    start_kwin 1 "${width}x$height"
+    start_kwin_keys
+    client_start() { kwin_start "$@"; }
+    output_png() { kwin_screenshot "$WORK/workspace.ppm" && convert "$WORK/workspace.ppm" "$1"; }
+    ;;
   *) fail "no such compositor: $compositor" ;;
 esac
 
@@ -42,17 +48,32 @@ keysym_of() {
     *) fail "no keysym for $1" ;;
   esac
 }
+# The same as Linux input event codes, for KWin (the letters used here).
+keycode_of() {
+  case $1 in
+    Return) echo 28 ;;
+    Escape) echo 1 ;;
+    Tab) echo 15 ;;
+    F1) echo 59 ;;
+    alt+?) echo "56 $(keycode_of "${1#alt+}")" ;;
+    i) echo 23 ;;
+    p) echo 25 ;;
+    q) echo 16 ;;
+    r) echo 19 ;;
+    t) echo 20 ;;
+    v) echo 47 ;;
+    *) fail "no key code for $1" ;;
+  esac
+}
 press() {
   local key
   for key in "$@"; do
-    if [ "$compositor" = sway ]; then
-      case $key in
-        alt+?) sway_run wtype -M alt -k "${key#alt+}" -m alt ;;
-        *) sway_run wtype -k "$key" ;;
-      esac
-    else
-      mutter_key "$(keysym_of "$key")"
-    fi
+    case $compositor:$key in
+      sway:alt+?) sway_run wtype -M alt -k "${key#alt+}" -m alt ;;
+      sway:*) sway_run wtype -k "$key" ;;
+      mutter:*) mutter_key "$(keysym_of "$key")" ;;
+      kwin:*) kwin_key "$(keycode_of "$key")" ;;
+    esac
   done
 }
 type_text() {
