@@ -210,6 +210,10 @@ void TApplication::HelpContext(int context) {
   } else {
     PlaceOver(*helpWindow_, mainForm_ != nullptr && mainForm_->isVisible() ? mainForm_ : nullptr);
   }
+  if (mainForm_ != nullptr && mainForm_->isVisible() &&
+      mainForm_->WindowState() == TWindowState::wsMaximized) {
+    KeepFramedOnScreen(*helpWindow_, *mainForm_);
+  }
   ShowHelpTopic(*helpWindow_, context);
 }
 

@@ -144,6 +144,14 @@ help_shown() {
   [ "${count:-0}" -gt 100000 ]
 }
 wait_by 10 "no help page on the output" help_shown
+# sway tells where each window is: the help window is whole on the output,
+# its title bar (above its frame) too.
+if [ "$compositor" = sway ]; then
+  read -r top x y w h <<<"$(sway_run swaymsg -t get_tree | jq -r '.. | objects |
+    select(.name? == "Lumora Help") | "\(.deco_rect.y) \(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)"')"
+  [ "$x" -ge 0 ] && [ "$top" -ge 0 ] && [ $((x + w)) -le "$width" ] && [ $((y + h)) -le "$height" ] ||
+    fail "the help window (${w}x$h+$x+$y, its title bar from $top) leaves the output"
+fi
 press Escape
 wait_for_keyboard "Press F1 for Help"
 press Escape
