@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The builder as a native window of a Wayland compositor (sway, GNOME's mutter
-# or KDE Plasma's KWin), driven by keys typed through the compositor: the maximised main
-# window whole on the output and painted whole; the project dialog opened with
-# Enter, help from it with F1, both closed with Esc; a project opened by
-# typing its name; the preview and the picture view covering the output, each
-# ended by a key; Alt+Q ends the builder with status 0. Which window has the
-# keyboard is read from the builder's own Wayland log.
+# The builder as a native window of a Wayland compositor (sway, GNOME's
+# mutter or KDE Plasma's KWin), driven by keys typed through the compositor:
+# the maximised main window whole on the output and painted whole; the
+# project dialog opened with Enter, help from it with F1 (on sway, where the
+# compositor tells window places, whole on the output with its title bar),
+# both closed with Esc; a project opened by typing its name; the preview and
+# the picture view covering the output, each ended by a key; Alt+Q ends the
+# builder with status 0. Which window has the keyboard is read from the
+# builder's own Wayland log.
 #   builder_wayland.sh sway|mutter|kwin
 source "$(dirname "$0")/lib.sh"
 compositor=${1:-sway}
