@@ -559,18 +559,19 @@ start_mutter_xwayland() {
   install -m 666 /dev/null "$WORK/x11"
   local monitors=() size
   for size in "$@"; do monitors+=(--virtual-monitor "$size"); done
-  # mutter runs its command once XWayland is up, with the X settings in its environment.
+  # mutter runs its command once XWayland is up, with the X settings in its
+  # environment, and ends when it ends: the command lasts as long as mutter.
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" PATH=/usr/bin:/bin \
     dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' "$WORK/bus" \
     mutter --wayland --headless "${monitors[@]}" -- \
-    sh -c 'echo "DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY" >"$0"; exec sleep infinity' "$WORK/x11" \
-    >"$WORK/mutter.log" 2>&1 &
+    sh -c 'echo "DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY" >"$0"; exec tail -f /dev/null --pid=$PPID' \
+    "$WORK/x11" >"$WORK/mutter.log" 2>&1 &
   local session=$!
-  CHILD_PIDS+=("$session")
   wait_until 30 "mutter did not start: $(tail -3 "$WORK/mutter.log")" mutter_up
   wait_until 30 "mutter did not start XWayland: $(tail -3 "$WORK/mutter.log")" test -s "$WORK/x11"
   MUTTER_X11=$(cat "$WORK/x11")
+  # Only mutter is ended with the test: the session then ends its bus itself.
   MUTTER_PID=$(pgrep -P "$session" -x mutter)
   CHILD_PIDS+=("$MUTTER_PID")
 }
