@@ -64,7 +64,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)  # the builder only: LUMORA.BIN is installed as a plain file
 # The libraries the programs link (Qt with its X11 plugin, libjpeg, libX11)
-# become the package's dependencies through dpkg-shlibdeps.
+# become the package's dependencies through dpkg-shlibdeps. Qt's Wayland
+# platform is a plugin that nothing links: without it the builder would run
+# through XWayland on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xss-lock | xautolock | swayidle")
 include(CPack)

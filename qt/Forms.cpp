@@ -210,6 +210,10 @@ void TApplication::HelpContext(int context) {
   } else {
     PlaceOver(*helpWindow_, mainForm_ != nullptr && mainForm_->isVisible() ? mainForm_ : nullptr);
   }
+  if (mainForm_ != nullptr && mainForm_->isVisible() &&
+      mainForm_->WindowState() == TWindowState::wsMaximized) {
+    KeepFramedOnScreen(*helpWindow_, *mainForm_);
+  }
   ShowHelpTopic(*helpWindow_, context);
 }
 
@@ -536,14 +540,10 @@ bool TForm::event(QEvent* event) {
     }
     BecomeActiveForm();
   }
-  if (event->type() == QEvent::WindowStateChange && SizedByWindowManager()) {
-    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    const Qt::WindowStates now = windowState();
-    if ((change->oldState() & Qt::WindowMaximized) != 0 &&
-        (now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) == 0) {
-      // Once the window manager has put it back where it was before it maximised it.
-      QTimer::singleShot(0, this, [this] { PlaceRestored(); });
-    }
+  if (event->type() == QEvent::WindowStateChange &&
+      RestoredByUser(*static_cast<QWindowStateChangeEvent*>(event))) {
+    // Once the window manager has put it back where it was before it maximised it.
+    QTimer::singleShot(0, this, [this] { PlaceRestored(); });
   }
   if (event->type() == QEvent::Resize && SizedByWindowManager()) {
     const bool handled = TControl::event(event);
@@ -557,10 +557,21 @@ bool TForm::event(QEvent* event) {
   return TControl::event(event);
 }
 
+bool TForm::RestoredByUser(const QWindowStateChangeEvent& change) const {
+  // A window not yet on the screen is still being put up: mutter, through
+  // XWayland, says for a moment that a window it is maximising is not.
+  if (!SizedByWindowManager() || windowHandle() == nullptr || !windowHandle()->isExposed()) {
+    return false;
+  }
+  const Qt::WindowStates now = windowState();
+  return (change.oldState() & Qt::WindowMaximized) != 0 &&
+         (now & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) == 0;
+}
+
 void TForm::PlaceRestored() {
   const QScreen* screen =
       this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr || designed_.isEmpty() || isMaximized()) {
+  if (screen == nullptr || designed_.isEmpty() || isMaximized() || windowHandle() == nullptr) {
     return;
   }
   const QRect area = screen->availableGeometry();
@@ -569,7 +580,10 @@ void TForm::PlaceRestored() {
   QRect place(QPoint(), size.grownBy(frame));
   place.moveCenter(area.center());
   place = KeptInside(place, area);
-  setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), size));
+  // Asked of the window, not set on the widget, which would take the size at
+  // once: a window manager that keeps the window maximised refuses it, and the
+  // widget would be painted at that size inside the larger window.
+  windowHandle()->setGeometry(QRect(place.topLeft() + QPoint(frame.left(), frame.top()), size));
 }
 
 // Only a change of the active form counts, as when the window first shows or

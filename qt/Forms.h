@@ -17,6 +17,7 @@
 #include "toolkit/FramePacer.h"
 
 class QApplication;
+class QWindowStateChangeEvent;
 class THelpWindow;
 
 class TForm : public TControl, public TFormEvents {
@@ -82,6 +83,8 @@ class TForm : public TControl, public TFormEvents {
            isVisible();
   }
 
+  // The window manager put a maximised window on the screen back to its own size.
+  bool RestoredByUser(const QWindowStateChangeEvent& change) const;
   bool MergeUpdate();
   void BecomeActiveForm();
   // Where a maximised window goes when the user restores it: its designed size

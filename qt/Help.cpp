@@ -274,3 +274,12 @@ void PlaceOver(THelpWindow& helpWindow, const QWidget* owner) {
                                                           : area.center());
   helpWindow.setGeometry(KeptInside(place, area).marginsRemoved(frame));
 }
+
+void KeepFramedOnScreen(THelpWindow& helpWindow, const QWidget& mainWindow) {
+  const QScreen* screen = mainWindow.screen();
+  if (screen == nullptr || !QGuiApplication::platformName().startsWith("wayland")) {
+    return;
+  }
+  const QSize frame = screen->availableGeometry().size() - mainWindow.size();
+  helpWindow.resize(helpWindow.size().boundedTo(mainWindow.size() - frame));
+}

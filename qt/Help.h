@@ -77,3 +77,10 @@ void PlaceBeside(THelpWindow& helpWindow, const QWidget& other);
 // none) at its wanted size; a help window already whole on the screen stays
 // where the user put it.
 void PlaceOver(THelpWindow& helpWindow, const QWidget* owner);
+
+// On Wayland, where the compositor places the windows and may frame them
+// itself, unseen by the program: the help window leaves free as much again as
+// the frame around the maximised main window (the screen less that window), so
+// that its title bar stays on the screen also where the compositor centres
+// the window's inside (sway).
+void KeepFramedOnScreen(THelpWindow& helpWindow, const QWidget& mainWindow);

@@ -563,3 +563,95 @@ kwin_screenshot() {
   [ -x "$WORK/kwin_shot" ] || install -m 755 "$BIN/kwin_shot" "$WORK/kwin_shot"
   kwin_run "$WORK/kwin_shot" >"$1"
 }
+
+# ---- mutter with XWayland, and what mutter's monitors show ----
+
+# start_mutter_xwayland SIZE...: start_mutter's session with XWayland beside it,
+# as GNOME runs it; MUTTER_X11 holds the settings an X client there needs
+# ("DISPLAY=... XAUTHORITY=..."), for env in mutter_run or mutter_start.
+start_mutter_xwayland() {
+  chmod 755 "$WORK"
+  install -d -m 700 -o nobody -g nogroup "$WORK/wl-runtime"
+  install -d -m 755 -o nobody -g nogroup "$WORK/home"
+  install -m 666 /dev/null "$WORK/bus"
+  install -m 666 /dev/null "$WORK/x11"
+  local monitors=() size
+  for size in "$@"; do monitors+=(--virtual-monitor "$size"); done
+  # mutter runs its command once XWayland is up, with the X settings in its
+  # environment, and ends when it ends: the command lasts as long as mutter.
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    env -i -C "$WORK" HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/wl-runtime" PATH=/usr/bin:/bin \
+    dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' "$WORK/bus" \
+    mutter --wayland --headless "${monitors[@]}" -- \
+    sh -c 'echo "DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY" >"$0"; exec tail -f /dev/null --pid=$PPID' \
+    "$WORK/x11" >"$WORK/mutter.log" 2>&1 &
+  local session=$!
+  wait_until 30 "mutter did not start: $(tail -3 "$WORK/mutter.log")" mutter_up
+  wait_until 30 "mutter did not start XWayland: $(tail -3 "$WORK/mutter.log")" test -s "$WORK/x11"
+  MUTTER_X11=$(cat "$WORK/x11")
+  # Only mutter is ended with the test: the session then ends its bus itself.
+  MUTTER_PID=$(pgrep -P "$session" -x mutter)
+  CHILD_PIDS+=("$MUTTER_PID")
+}
+
+# start_mutter_shots COUNT: mutter's screen-cast service records its first COUNT
+# monitors, through a PipeWire of the session's own with its session manager
+# (which links a reader to a stream); mutter_shot N FILE saves what monitor N
+# (0, 1, ...) shows, as a PNG file. Each cast lasts as long as its client.
+start_mutter_shots() {
+  install -m 755 "$BIN/mutter_cast" "$WORK/mutter_cast"
+  install -m 666 /dev/null "$WORK/pipewire.log"
+  mutter_start sh -c "exec pipewire >>'$WORK/pipewire.log' 2>&1"
+  wait_until 10 "PipeWire did not start: $(tail -3 "$WORK/pipewire.log")" \
+    test -S "$WORK/wl-runtime/pipewire-0"
+  mutter_start sh -c "exec wireplumber >>'$WORK/pipewire.log' 2>&1"
+  local n fd
+  MUTTER_CAST_FDS=()
+  for ((n = 0; n < $1; n++)); do
+    mkfifo -m 666 "$WORK/cast-$n.in"
+    install -m 666 /dev/null "$WORK/cast-$n.node"
+    mutter_start sh -c "exec '$WORK/mutter_cast' Meta-$n <'$WORK/cast-$n.in' >'$WORK/cast-$n.node'"
+    exec {fd}>"$WORK/cast-$n.in"
+    MUTTER_CAST_FDS+=("$fd")
+    wait_until 20 "mutter did not cast monitor $n" test -s "$WORK/cast-$n.node"
+  done
+}
+mutter_shot() {
+  mutter_run gst-launch-1.0 -q pipewiresrc path="$(cat "$WORK/cast-$1.node")" num-buffers=1 \
+    ! videoconvert ! pngenc ! fdsink fd=1 >"$2"
+}
+
+# builder_painted_whole FILE: the screenshot FILE of one output shows the
+# builder's main window maximised on it and painted whole: its menu panel (teal,
+# 343 x 336) centred across the output, and nothing black on the backdrop around
+# the panel (left of any frame: 8 pixels each side, 60 at the top for a title
+# bar, 26 at the bottom for the status strip) nor in the right half of the
+# status strip. A window painted at a smaller size than it has is black there.
+builder_painted_whole() {
+  local w h l t r b black bl bt br bb
+  read -r w h <<<"$(identify -format "%w %h" "$1")"
+  read -r l t r b _ <<<"$("$BIN/shot_probe" "$1" 000000 008080)"
+  [ "$l" != none ] && [ $((r - l)) -ge 335 ] && [ $((r - l)) -le 343 ] &&
+    [ $((l + r - w)) -ge -8 ] && [ $((l + r - w)) -le 8 ] || return 1
+  convert "$1" -crop "$((w - 16))x$((h - 86))+8+60" +repage "$WORK/backdrop.png"
+  black=$("$BIN/shot_probe" "$WORK/backdrop.png" 000000 000000)
+  if [ "$black" != none ]; then
+    read -r bl bt br bb _ <<<"$black"
+    [ $((bl + 8)) -ge $((l - 4)) ] && [ $((br + 8)) -le $((r + 4)) ] &&
+      [ $((bt + 60)) -ge $((t - 4)) ] && [ $((bb + 60)) -le $((b + 4)) ] || return 1
+  fi
+  convert "$1" -crop "$((w / 2 - 32))x12+$((w / 2 + 24))+$((h - 16))" +repage "$WORK/strip.png"
+  [ "$("$BIN/shot_probe" "$WORK/strip.png" 000000 000000)" = none ]
+}
+
+# wait_by SECONDS MESSAGE COMMAND...: wait_until with SECONDS on the clock, for
+# a COMMAND that itself takes a while (a screenshot through a screen cast).
+wait_by() {
+  local deadline=$((SECONDS + $1)) message=$2
+  shift 2
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@" || fail "$message"
+}

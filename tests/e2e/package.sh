@@ -21,7 +21,7 @@ done
 echo "ok: the three files in /usr/lib/lumora, the link on the PATH, desktop entry, icon, manual pages"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libx11-6 libc6; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 qt6-wayland libjpeg62-turbo libx11-6 libc6; do
   grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 echo "ok: depends on $depends"

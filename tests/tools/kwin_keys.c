@@ -1,6 +1,7 @@
 /* Keys for KWin through its fake-input protocol: once KWin takes them it
  * prints "ready", then presses and releases the key of each line read (a
- * Linux input event code in decimal, 1 for Escape). KWin offers the protocol
+ * Linux input event code in decimal, 1 for Escape; several on a line, such as
+ * 56 47 for Alt+V, are held down together). KWin offers the protocol
  * only to a program whose desktop entry lists it in X-KDE-Wayland-Interfaces
  * and names this file's path in Exec. */
 #include <stdio.h>
@@ -51,11 +52,23 @@ int main(void) {
   }
   printf("ready\n");
   fflush(stdout);
-  char line[64];
+  char line[256];
   while (fgets(line, sizeof line, stdin) != NULL) {
-    const uint32_t key = (uint32_t)strtoul(line, NULL, 10);
-    org_kde_kwin_fake_input_keyboard_key(fake_input, key, 1);
-    org_kde_kwin_fake_input_keyboard_key(fake_input, key, 0);
+    uint32_t keys[8];
+    int count = 0;
+    for (char *at = line, *end = NULL; count < 8; at = end) {
+      keys[count] = (uint32_t)strtoul(at, &end, 10);
+      if (end == at) {
+        break;
+      }
+      ++count;
+    }
+    for (int i = 0; i < count; ++i) {
+      org_kde_kwin_fake_input_keyboard_key(fake_input, keys[i], 1);
+    }
+    for (int i = count - 1; i >= 0; --i) {
+      org_kde_kwin_fake_input_keyboard_key(fake_input, keys[i], 0);
+    }
     if (wl_display_roundtrip(display) < 0) {
       fprintf(stderr, "kwin_keys: the compositor went\n");
       return 1;

@@ -1,6 +1,7 @@
 /* Keys for a headless mutter through its remote-desktop service: once its
  * session runs it prints "ready", then presses and releases the key of each
- * line read (an X keysym in hex, 0xff1b for Escape). The session lives as
+ * line read (an X keysym in hex, 0xff1b for Escape; several on a line, such as
+ * 0xffe9 0x73 for Alt+S, are held down together). The session lives as
  * long as this client. */
 #include <dbus/dbus.h>
 #include <stdarg.h>
@@ -28,6 +29,12 @@ static DBusMessage* Call(DBusConnection* bus, const char* path, const char* inte
   return reply;
 }
 
+static void Press(DBusConnection* bus, const char* path, dbus_uint32_t keysym, dbus_bool_t down) {
+  dbus_message_unref(Call(bus, path, "org.gnome.Mutter.RemoteDesktop.Session",
+                          "NotifyKeyboardKeysym", DBUS_TYPE_UINT32, &keysym, DBUS_TYPE_BOOLEAN,
+                          &down, DBUS_TYPE_INVALID));
+}
+
 int main(void) {
   DBusError error;
   dbus_error_init(&error);
@@ -44,13 +51,22 @@ int main(void) {
   dbus_message_unref(Call(bus, path, session, "Start", DBUS_TYPE_INVALID));
   printf("ready\n");
   fflush(stdout);
-  char line[64];
+  char line[256];
   while (fgets(line, sizeof line, stdin) != NULL) {
-    dbus_uint32_t keysym = (dbus_uint32_t)strtoul(line, NULL, 16);
-    for (int press = 1; press >= 0; --press) {
-      dbus_bool_t state = press;
-      dbus_message_unref(Call(bus, path, session, "NotifyKeyboardKeysym", DBUS_TYPE_UINT32, &keysym,
-                              DBUS_TYPE_BOOLEAN, &state, DBUS_TYPE_INVALID));
+    dbus_uint32_t keys[8];
+    int count = 0;
+    for (char *at = line, *end = NULL; count < 8; at = end) {
+      keys[count] = (dbus_uint32_t)strtoul(at, &end, 16);
+      if (end == at) {
+        break;
+      }
+      ++count;
+    }
+    for (int i = 0; i < count; ++i) {
+      Press(bus, path, keys[i], TRUE);
+    }
+    for (int i = count - 1; i >= 0; --i) {
+      Press(bus, path, keys[i], FALSE);
     }
   }
   return 0;
