@@ -10,7 +10,12 @@ XVFB_PID=""
 CHILD_PIDS=()
 
 cleanup() {
-  for pid in "${CHILD_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Each with its own children: a session's bus (dbus-run-session's daemon)
+  # would outlive it otherwise.
+  for pid in "${CHILD_PIDS[@]}"; do
+    pkill -TERM -P "$pid" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+  done
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
