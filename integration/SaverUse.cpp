@@ -137,24 +137,35 @@ bool IsSway(const TSessionFacts& session) {
 }
 
 // When the watcher runs: now (where there is a desktop) and at each login
-// that starts the login entry; a desktop that starts none is told how.
-std::string WhenItStarts(const TSessionFacts& session, const std::string& command) {
+// that starts the login entry.
+std::string WhenItStarts(const TSessionFacts& session) {
   const std::string entry = AutostartPath(session);
   if (!session.Graphical) {
-    return ": from your next login on (" + entry + ").";
+    return "from your next login on (" + entry + ").";
   }
   if (StartsLoginEntries(session)) {
-    return ": from now on, and at every login (" + entry + ").";
+    return "from now on, and at every login (" + entry + ").";
+  }
+  return IsSway(session) ? "from now on."
+                         : "from now on, and at every login where your desktop starts login "
+                           "entries (" +
+                               entry + ").";
+}
+
+// How a desktop that starts no login entries starts the command; empty for
+// the others.
+std::string StartingByHand(const TSessionFacts& session, const std::string& command) {
+  if (!session.Graphical || StartsLoginEntries(session)) {
+    return "";
   }
   if (IsSway(session)) {
-    return ": from now on. sway starts no login entries by itself: to have it at every login, "
-           "put this line into sway's config file (~/.config/sway/config):\nexec " +
-           command + "\n";
+    return "\nsway starts no login entries by itself: to have it at every login, put this line "
+           "into sway's config file (~/.config/sway/config):\nexec " +
+           command;
   }
-  return ": from now on, and at every login where your desktop starts login entries (" + entry +
-         "). If it starts none (i3 and other window managers start them only through a helper "
-         "such as dex), add this command to its start-up commands:\n" +
-         command + "\n";
+  return "\nIf your desktop starts none (i3 and other window managers start them only through a "
+         "helper such as dex), add this command to its start-up commands:\n" +
+         command;
 }
 
 // The settings with the saver's entry added after the earlier ones taken out.
@@ -232,8 +243,9 @@ std::string UseWithWatcher(const std::string& saver, const TUseOptions& options,
   // The program as sh reads it: a home may hold blanks.
   const std::string shellCommand = ShellQuoted(command[0]) + " " + command[1] + " " + command[2];
   return ExtractFileName(saver) + " now starts after " + MinutesText(options.IdleSeconds) +
-         " without use" + WhenItStarts(session, shellCommand) +
-         " It keeps away while a program keeps the screen on, as a video player does.";
+         " without use: " + WhenItStarts(session) +
+         " It keeps away while a program keeps the screen on, as a video player does." +
+         StartingByHand(session, shellCommand);
 }
 
 }  // namespace

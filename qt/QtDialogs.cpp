@@ -63,6 +63,15 @@ TModalResult ShowMessageBoxOnScreen(const TMessageBoxRequest& request, QWidget* 
                         choice.Result);
     }
   }
+  // Esc answers as Cancel or No would; a box with neither (OK beside an action
+  // and Help) closes on it as with OK.
+  if ((request.Buttons & (mbCancel | mbNo)) == 0) {
+    for (const auto& [button, result] : made) {
+      if (result == mrOk) {
+        box.setEscapeButton(button);
+      }
+    }
+  }
   // A captured pointer would keep the box from being clicked; hand it back afterwards.
   QWidget* grabber = QWidget::mouseGrabber();
   if (grabber != nullptr) {

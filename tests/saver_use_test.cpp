@@ -303,7 +303,9 @@ TEST_F(SaverUseHome, OneLoginEntryStartsTheLastSaverUsedByAPlainNamedLink) {
         << Read(entry);
     EXPECT_NE(used.find(told), std::string::npos) << used;
     // Where the desktop does not start it, the command to start it by.
-    EXPECT_EQ(used.find(link + " --when-idle 5\n") != std::string::npos, desktop != "GNOME")
+    EXPECT_EQ(used.ends_with("\n" + std::string(desktop == "sway" ? "exec " : "") + link +
+                             " --when-idle 5"),
+              desktop != "GNOME")
         << used;
     EXPECT_FALSE(InUse(Saver("Other.SCR"), session_));
     EXPECT_TRUE(InUse(saver, session_));

@@ -155,7 +155,9 @@ class TWaylandSystem final : public TWindowSystem,
       return std::nullopt;
     }
     return "the desktop did not give the screen saver the keyboard, so it ends rather than show "
-           "while what is typed goes to another window";
+           "while what is typed goes to another window. On GNOME that comes of focus-new-windows "
+           "set to strict: set it to smart, or start the screen saver from a terminal that "
+           "hands on an activation token";
   }
 
   TModalResult ShowMessageBox(const TMessageBoxRequest& request,

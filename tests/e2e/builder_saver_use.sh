@@ -182,8 +182,13 @@ xdotool type 5
 xdotool key Escape
 wait_for_no_window "Use as Screen Saver"
 wait_for_focus "$main"
+# Esc closes the compile box, as OK does: it has no Cancel.
+compiled_box "$main" >/dev/null
+xdotool key Escape
+wait_for_no_window Information
+wait_for_focus "$main"
 xdotool mousemove 512 516 click 1 # Quit: it ends the builder only with no box in the way
 wait_for_exit "$pid"
 find "$HOME" -printf '%P %s %T@\n' | sort | diff "$WORK/home-before" - || fail "Esc changed the home folder"
 no_watcher || fail "Esc started the watcher"
-echo "ok: Esc in the minutes dialog changes nothing"
+echo "ok: Esc in the minutes dialog changes nothing, and Esc closes the compile box"
