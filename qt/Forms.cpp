@@ -175,6 +175,9 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() {
   QCoreApplication::processEvents();
+  // Released forms go now, as the native backend's do: outside a running
+  // event loop Qt keeps them, and their timers go on firing, for ever.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TApplication::HandleMessage() {
