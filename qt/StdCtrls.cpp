@@ -77,7 +77,12 @@ void TWinControl::SetInner(QWidget* inner) {
   }
   marks_ = new MarkLayer(this);
   // Any change of focus may move the focus here or away, or hand Enter to another button.
-  QObject::connect(qApp, &QApplication::focusChanged, marks_, [this] { UpdateMarks(); });
+  focusWatch_ =
+      QObject::connect(qApp, &QApplication::focusChanged, marks_, [this] { UpdateMarks(); });
+}
+
+TWinControl::~TWinControl() {
+  QObject::disconnect(focusWatch_);
 }
 
 bool TWinControl::HasFocusWithin() const {

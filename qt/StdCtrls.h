@@ -26,6 +26,9 @@ enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 class TWinControl : public TControl {
  public:
   explicit TWinControl(QWidget* parent);
+  // Stops watching the focus first: the widgets destroyed after this part of
+  // the control still move the focus, and the watch would reach it half gone.
+  ~TWinControl() override;
 
   void SetFocus();
   bool Focused() const;
@@ -52,6 +55,7 @@ class TWinControl : public TControl {
   friend class MarkLayer;
   QWidget* inner_ = nullptr;
   QWidget* marks_ = nullptr;  // drawn over the inner widget; owned by this control
+  QMetaObject::Connection focusWatch_;
   bool focusShown_ = false;
   bool stateShown_ = false;
 };
