@@ -92,6 +92,8 @@ TApplication::TApplication(int& argc, char** argv)
       owner_(std::make_unique<QWidget>()),
       events_(std::make_unique<ApplicationEvents>()) {
   Application = this;
+  // The app id by which a Wayland desktop finds lumora.desktop, and its icon.
+  QGuiApplication::setDesktopFileName("lumora");
   QApplication::setQuitOnLastWindowClosed(false);
   qtApplication_->installEventFilter(events_.get());
 }

@@ -126,6 +126,8 @@ wait_by 30 "the main window is not whole and painted whole on the output" main_w
 maps=$(cat "/proc/$builder/maps")
 grep -q 'platforms/libqwayland' <<<"$maps" && ! grep -q 'platforms/libqxcb' <<<"$maps" ||
   fail "the builder does not run on Qt's Wayland platform"
+grep -Eq 'xdg_toplevel@[0-9]+\.set_app_id\("lumora"\)' "$WORK/client.log" ||
+  fail "the main window names no app id by which the desktop finds its entry and icon"
 wait_for_keyboard "Lumora Ver 1.1"
 echo "ok: $compositor: the main window is native, maximised on the output and painted whole"
 
